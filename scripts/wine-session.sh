@@ -1,0 +1,67 @@
+# Sourced by the entry scripts: a virtual display and a Wine prefix of the
+# build tree's own, with one persistent wine server, all ended on exit.
+#   wine_session_start <build-dir>
+
+wine_session_cleanup() {
+  set +e
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  # Wine's service processes can outlive their server; end every process of
+  # this prefix by its id.
+  local pid
+  for pid in $(grep -lzxF "WINEPREFIX=${WINEPREFIX:-/nonexistent}" /proc/[0-9]*/environ 2>/dev/null |
+               sed 's|/proc/\([0-9]*\)/environ|\1|'); do
+    [ "$pid" != "$$" ] && kill -9 "$pid" 2>/dev/null
+  done
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  return 0
+}
+
+wine_free_display() {
+  local number=90
+  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+    number=$((number + 1))
+  done
+  echo "$number"
+}
+
+wine_session_start() {
+  local build_dir
+  build_dir=$(cd "$1" && pwd)
+  export WINEPREFIX="$build_dir/wineprefix"
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  trap wine_session_cleanup EXIT
+
+  local display
+  display=$(wine_free_display)
+  Xvfb ":$display" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$display"
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.1
+  done
+
+  if [ ! -e "$WINEPREFIX/.lumatrove-ready" ]; then
+    echo "Preparing the Wine prefix in $WINEPREFIX"
+    wineboot --init >/dev/null 2>&1
+    wineserver -w
+    # No crash dialog and no debugger on an unhandled exception: the process
+    # just ends with the exception's status.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.lumatrove-ready"
+  fi
+  wineserver -p
+  # Start Wine's own services now, detached from any output the tests
+  # capture: started later by a test program, they would inherit its pipes
+  # and keep them open.
+  "$(wine_loader)" cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+wine_loader() {
+  if [ -x /usr/lib/wine/wine64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
+}

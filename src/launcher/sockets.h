@@ -1,0 +1,42 @@
+#pragma once
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "launcher/unique_resource.h"
+
+struct SocketTraits {
+  using Value = SOCKET;
+  static Value empty() noexcept { return INVALID_SOCKET; }
+  static bool is_valid(Value value) noexcept { return value != INVALID_SOCKET; }
+  static void close(Value value) noexcept { closesocket(value); }
+};
+using UniqueSocket = UniqueResource<SocketTraits>;
+
+// An IPv4 or IPv6 socket address with its port, as the system takes it.
+struct SocketAddress {
+  sockaddr_storage storage{};
+  int length = 0;
+
+  [[nodiscard]] int family() const { return storage.ss_family; }
+  [[nodiscard]] const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&storage); }
+};
+
+// Starts the Windows socket library (2.2) once per process; a failure is a
+// fatal stop.
+void ensure_socket_library();
+
+// The addresses of `host` with `port`: a numeric IPv4 or IPv6 text gives that
+// one address without asking the name service; any other name is resolved by
+// the system, IPv4 and IPv6 entries in the system's order. None when the
+// resolution fails.
+std::optional<std::vector<SocketAddress>> resolve_addresses(std::string_view host, std::uint16_t port);
+
+// A blocking TCP socket of the family that no child process can inherit;
+// empty when it cannot be made.
+UniqueSocket open_tcp_socket(int family);

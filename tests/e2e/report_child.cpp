@@ -1,0 +1,29 @@
+// Runs the launcher's process entry with a start-up sequence that fails in a
+// chosen way, so that tests see the reports and statuses of a real process.
+#include <cstdlib>
+#include <string_view>
+
+#include "launcher/process_entry.h"
+#include "launcher/runtime_selection.h"
+#include "window/webview_error.h"
+
+namespace {
+
+std::string_view chosen_failure;
+
+void report_exit_handler() { write_standard_error("exit handler ran\n"); }
+
+WebViewError failing_sequence() {
+  if (chosen_failure == "fatal") {
+    fatal_stop(runtime_variable_failure(L"C:\\Apps\\L\\webview2", ERROR_INVALID_PARAMETER));
+  }
+  return WebViewError{"CreateCoreWebView2EnvironmentWithOptions", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  chosen_failure = argc > 1 ? argv[1] : "error";
+  std::atexit(report_exit_handler);
+  return run_process(failing_sequence);
+}

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "launcher/text.h"
+#include "support/child_process.h"
+
+namespace {
+
+constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
+constexpr DWORD WAIT_MS = 30000;
+
+struct Outcome {
+  std::optional<DWORD> status;
+  std::string error_text;
+};
+
+Outcome run_report_child(std::string_view failure, ErrorStream stream) {
+  ChildOptions options;
+  options.program = build_directory() + L"\\report_child.exe";
+  options.arguments = std::wstring(failure.begin(), failure.end());
+  options.error_stream = stream;
+  ChildProcess child(options);
+  EXPECT_TRUE(child.started());
+  Outcome outcome;
+  outcome.status = child.wait_for_exit(WAIT_MS);
+  outcome.error_text = child.error_text();
+  return outcome;
+}
+
+}  // namespace
+
+TEST(ErrorReport, IsOneLineAndStatusOne) {
+  const std::string expected = "Error: WebView2Error(WindowsError { call: \"CreateCoreWebView2EnvironmentWithOptions\", "
+                               "hresult: 0x80070002, message: " +
+                               quoted_text(system_message(static_cast<DWORD>(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)))) + " })\n";
+  for (const ErrorStream stream : {ErrorStream::Pipe, ErrorStream::File}) {
+    const Outcome outcome = run_report_child("error", stream);
+    EXPECT_EQ(outcome.status, 1u);
+    EXPECT_EQ(outcome.error_text, expected + "exit handler ran\n");
+  }
+}
+
+TEST(FatalReport, HasItsShapeAndEndsWithTheFastFailStatus) {
+  for (const ErrorStream stream : {ErrorStream::Pipe, ErrorStream::File}) {
+    const Outcome outcome = run_report_child("fatal", stream);
+    EXPECT_EQ(outcome.status, STATUS_FAST_FAIL);
+    const std::regex shape(
+        "\nthread 'main' \\([0-9]+\\) panicked at tests/e2e/report_child\\.cpp:[0-9]+:[0-9]+:\n"
+        "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to "
+        "`\"C:\\\\\\\\Apps\\\\\\\\L\\\\\\\\webview2\"`: [^\n]+ \\(os error 87\\)\n"
+        "note: [^\n]+\n");
+    EXPECT_TRUE(std::regex_match(outcome.error_text, shape)) << outcome.error_text;
+    EXPECT_EQ(outcome.error_text.find("exit handler ran"), std::string::npos) << "no exit handler runs";
+  }
+}
+
+TEST(Reports, AMissingOrClosedStreamChangesNoStatus) {
+  struct Case {
+    std::string_view failure;
+    ErrorStream stream;
+    DWORD status;
+  };
+  const Case cases[] = {
+      {"error", ErrorStream::None, 1},
+      {"error", ErrorStream::ClosedPipe, 1},
+      {"fatal", ErrorStream::None, STATUS_FAST_FAIL},
+      {"fatal", ErrorStream::ClosedPipe, STATUS_FAST_FAIL},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_report_child(c.failure, c.stream).status, c.status) << c.failure;
+  }
+}

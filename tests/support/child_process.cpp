@@ -1,0 +1,128 @@
+#include "support/child_process.h"
+
+#include <vector>
+
+#include "launcher/paths.h"
+#include "support/files.h"
+
+namespace {
+
+std::wstring environment_block(const std::map<std::wstring, std::optional<std::wstring>>& changes) {
+  std::map<std::wstring, std::wstring> variables;
+  const wchar_t* const strings = GetEnvironmentStringsW();
+  for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    const std::wstring_view text(entry);
+    const size_t equals = text.find(L'=', 1);
+    if (equals != std::wstring_view::npos) {
+      variables[std::wstring(text.substr(0, equals))] = std::wstring(text.substr(equals + 1));
+    }
+  }
+  FreeEnvironmentStringsW(const_cast<wchar_t*>(strings));
+  for (const auto& [name, value] : changes) {
+    // Names compare without regard to case.
+    for (auto it = variables.begin(); it != variables.end();) {
+      it = CompareStringOrdinal(it->first.c_str(), -1, name.c_str(), -1, TRUE) == CSTR_EQUAL ? variables.erase(it)
+                                                                                              : std::next(it);
+    }
+    if (value) {
+      variables[name] = *value;
+    }
+  }
+  std::wstring block;
+  for (const auto& [name, value] : variables) {
+    block += name + L"=" + value;
+    block += L'\0';
+  }
+  block += L'\0';
+  return block;
+}
+
+HANDLE inheritable(HANDLE handle) {
+  SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return handle;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const ChildOptions& options) {
+  UniqueHandle error_writer;
+  if (options.error_stream == ErrorStream::Pipe || options.error_stream == ErrorStream::ClosedPipe) {
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    CreatePipe(&read_end, &write_end, nullptr, 1 << 16);
+    error_reader_.reset(read_end);
+    error_writer.reset(inheritable(write_end));
+    if (options.error_stream == ErrorStream::ClosedPipe) {
+      error_reader_.reset();
+    }
+  } else if (options.error_stream == ErrorStream::File) {
+    static unsigned counter = 0;
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    error_file_ = std::wstring(temp, length) + L"lumatrove-stderr-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                  std::to_wstring(counter++) + L".txt";
+    error_writer.reset(inheritable(CreateFileW(error_file_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  }
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = error_writer.get();
+  std::wstring command_line = L"\"" + options.program + L"\"";
+  if (!options.arguments.empty()) {
+    command_line += L" " + options.arguments;
+  }
+  std::wstring environment = environment_block(options.environment);
+  PROCESS_INFORMATION created{};
+  if (CreateProcessW(options.program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                     options.current_directory.empty() ? nullptr : options.current_directory.c_str(), &startup,
+                     &created)) {
+    process_.reset(created.hProcess);
+    CloseHandle(created.hThread);
+    id_ = created.dwProcessId;
+  }
+}
+
+ChildProcess::~ChildProcess() {
+  if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.get(), 0xDEAD);
+    WaitForSingleObject(process_.get(), 5000);
+  }
+  if (!error_file_.empty()) {
+    DeleteFileW(error_file_.c_str());
+  }
+}
+
+std::optional<DWORD> ChildProcess::wait_for_exit(DWORD milliseconds) {
+  if (WaitForSingleObject(process_.get(), milliseconds) != WAIT_OBJECT_0) {
+    return std::nullopt;
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process_.get(), &status);
+  return status;
+}
+
+std::string ChildProcess::error_text() {
+  if (!error_file_.empty()) {
+    return read_file(error_file_).value_or("");
+  }
+  std::string text;
+  if (error_reader_) {
+    // The child holds the only writing end once it runs; its end closes the pipe.
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(error_reader_.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+      text.append(buffer, read);
+    }
+  }
+  return text;
+}
+
+std::wstring build_directory() { return install_dir(); }
+
+bool process_running(DWORD process_id) {
+  const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, process_id));
+  return process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}

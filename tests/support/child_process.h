@@ -1,0 +1,60 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "launcher/unique_handle.h"
+
+// Where a child's standard error stream goes.
+enum class ErrorStream {
+  Pipe,        // a pipe the test reads after the child has ended
+  File,        // a file the test reads after the child has ended
+  None,        // no handle at all
+  ClosedPipe,  // a pipe whose reading end is already closed
+};
+
+struct ChildOptions {
+  std::wstring program;
+  std::wstring arguments;  // appended to the quoted program name
+  std::wstring current_directory;  // empty: the test's own
+  // Changes to the test's environment: a value sets, none removes.
+  std::map<std::wstring, std::optional<std::wstring>> environment;
+  ErrorStream error_stream = ErrorStream::Pipe;
+};
+
+// A process started for a test, terminated if still running when it goes.
+class ChildProcess {
+ public:
+  explicit ChildProcess(const ChildOptions& options);
+  ChildProcess(ChildProcess&&) = default;
+  ChildProcess& operator=(ChildProcess&&) = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  [[nodiscard]] bool started() const { return process_.valid(); }
+  [[nodiscard]] DWORD id() const { return id_; }
+  [[nodiscard]] HANDLE handle() const { return process_.get(); }
+
+  // The full 32-bit exit status, or none while it still runs after the wait.
+  std::optional<DWORD> wait_for_exit(DWORD milliseconds);
+
+  // What the child wrote to its standard error stream (Pipe or File), read
+  // once it has ended.
+  std::string error_text();
+
+ private:
+  UniqueHandle process_;
+  DWORD id_ = 0;
+  UniqueHandle error_reader_;
+  std::wstring error_file_;
+};
+
+// The directory that holds the test programs and everything built with them.
+std::wstring build_directory();
+
+// Whether a process still runs.
+bool process_running(DWORD process_id);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Small file helpers for tests; paths are wide, contents are bytes.
+bool write_file(const std::wstring& path, std::string_view contents);
+std::optional<std::string> read_file(const std::wstring& path);
+bool make_directory(const std::wstring& path);
+bool exists(const std::wstring& path);

@@ -1,0 +1,58 @@
+#include "support/loopback.h"
+
+LoopbackListener::LoopbackListener(int backlog, std::uint16_t port) {
+  UniqueSocket socket = open_tcp_socket(AF_INET);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (!socket || bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(socket.get(), backlog) != 0) {
+    return;
+  }
+  int length = sizeof address;
+  getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  socket_ = std::move(socket);
+}
+
+UniqueSocket LoopbackListener::accept_within(int milliseconds) const {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(socket_.get(), &readable);
+  timeval timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};
+  if (select(1, &readable, nullptr, nullptr, &timeout) != 1) {
+    return {};
+  }
+  return UniqueSocket(accept(socket_.get(), nullptr, nullptr));
+}
+
+std::uint16_t unused_loopback_port() { return LoopbackListener().port(); }
+
+UniqueSocket connect_loopback(std::uint16_t port) {
+  UniqueSocket socket = open_tcp_socket(AF_INET);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (!socket || connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return {};
+  }
+  return socket;
+}
+
+SilentPeer::SilentPeer() {
+  // With a backlog of 0 the queue holds one connection; the rest wait
+  // unanswered. Non-blocking connects fill it without hanging here.
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(listener.port());
+  for (UniqueSocket& socket : queued) {
+    socket = open_tcp_socket(AF_INET);
+    u_long non_blocking = 1;
+    ioctlsocket(socket.get(), static_cast<long>(FIONBIO), &non_blocking);
+    connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  }
+  Sleep(100);
+}

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "launcher/probe.h"
+#include "support/loopback.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Timed {
+  bool answer;
+  double seconds;
+};
+
+Timed timed_probe(std::string_view host, std::uint16_t port) {
+  const auto start = Clock::now();
+  const bool answer = probe_online(host, port);
+  return {answer, std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+}  // namespace
+
+TEST(ProbeOnline, AListenerAnswersAndSeesAConnectionClosedWithoutData) {
+  const LoopbackListener listener;
+  ASSERT_TRUE(listener.listening());
+  for (const std::string_view host : {"127.0.0.1", "localhost"}) {
+    EXPECT_TRUE(probe_online(host, listener.port())) << host;
+    const UniqueSocket peer = listener.accept_within(2000);
+    ASSERT_TRUE(peer.valid()) << host;
+    char byte = 0;
+    EXPECT_EQ(recv(peer.get(), &byte, 1, 0), 0) << "the probe sends nothing and closes";
+  }
+}
+
+TEST(ProbeOnline, NoAtOnceForARefusalOrAnUnresolvableName) {
+  const std::string unresolvable = std::string(64, 'a') + ".example";
+  const Timed refused = timed_probe("127.0.0.1", unused_loopback_port());
+  const Timed unresolved = timed_probe(unresolvable, 443);
+  EXPECT_FALSE(refused.answer);
+  EXPECT_FALSE(unresolved.answer);
+  EXPECT_LT(refused.seconds, 1.0) << "a refusal must not wait for the time-out";
+  EXPECT_LT(unresolved.seconds, 1.0) << "a failed resolution must not wait for the time-out";
+}
+
+TEST(ProbeOnline, NoAfterTheTimeOutWhenThePeerNeverAnswers) {
+  const SilentPeer silent;
+  ASSERT_TRUE(silent.listener.listening());
+  const Timed probe = timed_probe("127.0.0.1", silent.listener.port());
+  EXPECT_FALSE(probe.answer);
+  EXPECT_GT(probe.seconds, 1.5);
+  EXPECT_LT(probe.seconds, 6.0);
+}

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "launcher/text.h"
+
+TEST(Quoting, EscapesBackslashesQuotesAndControlCharacters) {
+  struct Case {
+    std::wstring_view input;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {L"", R"("")"},
+      {L"C:\\Apps\\L\\webview2", R"("C:\\Apps\\L\\webview2")"},
+      {L"say \"hi\"", R"("say \"hi\"")"},
+      {L"a\nb\rc\td", R"("a\nb\rc\td")"},
+      {std::wstring_view(L"nul\0here", 8), R"("nul\0here")"},
+      {L"bell\x07" L"del\x7F", R"("bell\u{7}del\u{7f}")"},
+      {L"fen\u00EAtre \u4E2D", "\"fen\xC3\xAAtre \xE4\xB8\xAD\""},
+      {L"pair \xD83D\xDE00", "\"pair \xF0\x9F\x98\x80\""},
+      {L"lone \xD800 high", R"("lone \u{d800} high")"},
+      {L"lone \xDC01", R"("lone \u{dc01}")"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(quoted_text(c.input), c.expected) << c.expected;
+  }
+}
+
+TEST(Quoting, NarrowTextKeepsNonAsciiAndEscapesTheRest) {
+  EXPECT_EQ(quoted_text(std::string_view("L\xC3\xA4uft \"gut\"\\\n")), "\"L\xC3\xA4uft \\\"gut\\\"\\\\\\n\"");
+}
+
+TEST(Utf16, ValidityAndLossyConversion) {
+  EXPECT_TRUE(is_valid_utf16(L"plain"));
+  EXPECT_TRUE(is_valid_utf16(L"\xD83D\xDE00"));
+  EXPECT_FALSE(is_valid_utf16(L"a\xD800"));
+  EXPECT_FALSE(is_valid_utf16(L"\xDC00z"));
+  EXPECT_EQ(utf8_from_wide(L"a\xD800z"), "a\xEF\xBF\xBDz");
+  EXPECT_EQ(wide_from_utf8("fen\xC3\xAAtre"), L"fen\u00EAtre");
+}
+
+TEST(SystemMessage, IsOneLineWithTheCode) {
+  const std::string text = os_error_text(ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(text.ends_with(" (os error 5)")) << text;
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  EXPECT_GT(text.size(), std::string_view(" (os error 5)").size());
+}
