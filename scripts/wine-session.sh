@@ -16,14 +16,6 @@ wine_session_cleanup() {
   return 0
 }
 
-wine_free_display() {
-  local number=90
-  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-  done
-  echo "$number"
-}
-
 wine_session_start() {
   local build_dir
   build_dir=$(cd "$1" && pwd)
@@ -33,15 +25,17 @@ wine_session_start() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   trap wine_session_cleanup EXIT
 
-  local display
-  display=$(wine_free_display)
-  Xvfb ":$display" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display number itself and writes it to the file.
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   XVFB_PID=$!
-  export DISPLAY=":$display"
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
     sleep 0.1
   done
+  export DISPLAY=":$(head -n 1 "$display_file")"
+  rm -f "$display_file"
 
   if [ ! -e "$WINEPREFIX/.lumatrove-ready" ]; then
     echo "Preparing the Wine prefix in $WINEPREFIX"
