@@ -1,0 +1,436 @@
+// Stand-in for the local web server that ships beside the launcher, for
+// tests and the demo only.
+//
+//   rove.exe serve <assets_dir> --addr <address> --port <port> --state-dir <dir>
+//
+// It binds a TCP socket to <address>:<port> (a numeric IPv4 or IPv6 address),
+// writes what it was started with into <dir>\rove-standin-record.txt, then
+// listens and serves the files of <assets_dir> over HTTP/1.1 under /lum
+// (/lum and /lum/ give index.html), one connection after another, until it is
+// ended from outside. It writes one line to its standard error stream when
+// it starts listening.
+//
+// The record is complete whenever it exists (written to a temporary file and
+// moved into place), and it exists before the socket listens: whoever has
+// seen the server accept a connection can read it.
+//
+// Test switches, from its own environment:
+//   ROVE_STANDIN_LISTEN_DELAY_MS=<n>  wait n milliseconds after writing the
+//                                     record before listening;
+//   ROVE_STANDIN_EXIT_AT_ONCE=<code>  exit with that status right after
+//                                     writing the record, without listening.
+//
+// Exit statuses of its own: 2 for a command line it does not understand,
+// 3 when the address cannot be bound or listened on.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cwctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher/sockets.h"
+#include "launcher/text.h"
+#include "launcher/unique_handle.h"
+#include "support/rove_record.h"
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_NO_LISTENER = 3;
+constexpr std::size_t REQUEST_LIMIT = 16 * 1024;
+constexpr DWORD RECEIVE_TIMEOUT_MS = 5000;
+
+struct LocalFreeTraits {
+  using Value = wchar_t**;
+  static Value empty() noexcept { return nullptr; }
+  static bool is_valid(Value value) noexcept { return value != nullptr; }
+  static void close(Value value) noexcept { LocalFree(value); }
+};
+
+struct ServeOptions {
+  std::wstring assets_dir;
+  std::wstring address;
+  std::uint16_t port = 0;
+  std::wstring state_dir;
+};
+
+std::vector<std::wstring> parsed_arguments(const wchar_t* command_line) {
+  int count = 0;
+  const UniqueResource<LocalFreeTraits> argv(CommandLineToArgvW(command_line, &count));
+  std::vector<std::wstring> arguments;
+  for (int i = 0; argv && i < count; ++i) {
+    arguments.emplace_back(argv.get()[i]);
+  }
+  return arguments;
+}
+
+std::optional<std::uint16_t> port_of(std::wstring_view text) {
+  const std::string digits = utf8_from_wide(text);
+  std::uint16_t port = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return port;
+}
+
+std::optional<ServeOptions> serve_options(const std::vector<std::wstring>& arguments) {
+  if (arguments.size() < 3 || arguments[1] != L"serve") {
+    return std::nullopt;
+  }
+  ServeOptions options;
+  options.assets_dir = arguments[2];
+  bool has_address = false;
+  bool has_port = false;
+  bool has_state_dir = false;
+  for (std::size_t i = 3; i + 1 < arguments.size(); i += 2) {
+    const std::wstring& value = arguments[i + 1];
+    if (arguments[i] == L"--addr") {
+      options.address = value;
+      has_address = true;
+    } else if (arguments[i] == L"--port") {
+      const std::optional<std::uint16_t> port = port_of(value);
+      if (!port) {
+        return std::nullopt;
+      }
+      options.port = *port;
+      has_port = true;
+    } else if (arguments[i] == L"--state-dir") {
+      options.state_dir = value;
+      has_state_dir = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (arguments.size() % 2 == 0 || !has_address || !has_port || !has_state_dir) {
+    return std::nullopt;
+  }
+  return options;
+}
+
+std::optional<std::wstring> environment_value(const wchar_t* name) {
+  std::wstring value(256, L'\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+      return std::nullopt;
+    }
+    if (length < value.size()) {
+      value.resize(length);
+      return value;
+    }
+    value.resize(length);
+  }
+}
+
+std::optional<unsigned> environment_number(const wchar_t* name) {
+  const std::optional<std::wstring> value = environment_value(name);
+  if (!value) {
+    return std::nullopt;
+  }
+  const std::string digits = utf8_from_wide(*value);
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+std::wstring current_directory() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return buffer;
+    }
+    buffer.resize(length);
+  }
+}
+
+// A socket bound to the address and port, not yet listening.
+UniqueSocket bound_socket(const ServeOptions& options) {
+  const auto addresses = resolve_addresses(utf8_from_wide(options.address), options.port);
+  if (!addresses || addresses->empty()) {
+    return {};
+  }
+  const SocketAddress& address = addresses->front();
+  UniqueSocket socket = open_tcp_socket(address.family());
+  if (!socket || bind(socket.get(), address.get(), address.length) != 0) {
+    return {};
+  }
+  return socket;
+}
+
+std::optional<std::uint16_t> local_port(const UniqueSocket& socket) {
+  sockaddr_storage local{};
+  int length = sizeof local;
+  if (!socket || getsockname(socket.get(), reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+    return std::nullopt;
+  }
+  // IPv4 and IPv6 keep the port at the same place.
+  return ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
+}
+
+bool write_whole_file(const std::wstring& path, std::string_view contents) {
+  const UniqueFileHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  return file && WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) &&
+         written == contents.size();
+}
+
+void write_record(const std::wstring& state_dir, const RoveRecord& record) {
+  const std::wstring path = state_dir + L"\\" + std::wstring(ROVE_RECORD_NAME);
+  const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  if (write_whole_file(temporary, format_rove_record(record))) {
+    MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+}
+
+void write_to_standard_error(std::string_view text) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD written = 0;
+  if (error != nullptr && error != INVALID_HANDLE_VALUE) {
+    WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+}
+
+struct Response {
+  int status = 200;
+  std::string reason = "OK";
+  std::string content_type = "text/plain; charset=utf-8";
+  std::string body;
+};
+
+Response error_response(int status, std::string reason) {
+  Response response;
+  response.status = status;
+  response.body = std::to_string(status) + " " + reason + "\n";
+  response.reason = std::move(reason);
+  return response;
+}
+
+std::optional<std::string> percent_decoded(std::string_view text) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      decoded += text[i];
+      continue;
+    }
+    unsigned value = 0;
+    if (i + 3 > text.size()) {
+      return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+    if (error != std::errc() || end != text.data() + i + 3) {
+      return std::nullopt;
+    }
+    decoded += static_cast<char>(value);
+    i += 2;
+  }
+  return decoded;
+}
+
+bool is_device_name(std::wstring_view segment) {
+  std::wstring stem(segment.substr(0, segment.find(L'.')));
+  for (wchar_t& unit : stem) {
+    unit = static_cast<wchar_t>(towupper(unit));
+  }
+  if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL" || stem == L"CONIN$" ||
+      stem == L"CONOUT$") {
+    return true;
+  }
+  return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'0' &&
+         stem[3] <= L'9';
+}
+
+// A path segment that names an entry inside its directory and nothing else:
+// no parent or current directory (Windows also drops trailing dots and
+// spaces), no separator, drive or stream colon, and no device.
+bool stays_inside(std::wstring_view segment) {
+  return !segment.empty() && segment.back() != L'.' && segment.back() != L' ' &&
+         segment.find_first_of(L"\\:") == std::wstring_view::npos && segment.find(L'\0') == std::wstring_view::npos &&
+         !is_device_name(segment);
+}
+
+std::string content_type_of(std::wstring_view path) {
+  struct Type {
+    std::wstring_view extension;
+    std::string_view type;
+  };
+  static constexpr Type TYPES[] = {
+      {L".html", "text/html; charset=utf-8"}, {L".css", "text/css; charset=utf-8"},
+      {L".js", "text/javascript; charset=utf-8"}, {L".json", "application/json"},
+      {L".svg", "image/svg+xml"}, {L".png", "image/png"}, {L".txt", "text/plain; charset=utf-8"},
+  };
+  for (const Type& type : TYPES) {
+    if (path.ends_with(type.extension)) {
+      return std::string(type.type);
+    }
+  }
+  return "application/octet-stream";
+}
+
+std::optional<std::string> file_contents(const std::wstring& path) {
+  const UniqueFileHandle file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!file || !GetFileInformationByHandle(file.get(), &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  std::string contents;
+  char buffer[16 * 1024];
+  DWORD read = 0;
+  while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    contents.append(buffer, read);
+  }
+  return contents;
+}
+
+Response response_for(std::string_view target, const std::wstring& assets_dir) {
+  target = target.substr(0, target.find_first_of("?#"));
+  constexpr std::string_view ROOT = "/lum";
+  if (target != ROOT && !target.starts_with("/lum/")) {
+    return error_response(404, "Not Found");
+  }
+  std::string_view rest = target.substr(ROOT.size());
+  if (!rest.empty()) {
+    rest.remove_prefix(1);
+  }
+  const std::optional<std::string> decoded = percent_decoded(rest);
+  if (!decoded) {
+    return error_response(400, "Bad Request");
+  }
+  std::wstring relative = wide_from_utf8(*decoded);
+  if (relative.empty() || relative.back() == L'/') {
+    relative += L"index.html";
+  }
+  std::wstring path = assets_dir;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = relative.find(L'/', start);
+    const std::wstring_view segment = std::wstring_view(relative).substr(start, slash - start);
+    if (!stays_inside(segment)) {
+      return error_response(403, "Forbidden");
+    }
+    path += L"\\";
+    path += segment;
+    if (slash == std::wstring::npos) {
+      break;
+    }
+    start = slash + 1;
+  }
+  std::optional<std::string> contents = file_contents(path);
+  if (!contents) {
+    return error_response(404, "Not Found");
+  }
+  Response response;
+  response.content_type = content_type_of(path);
+  response.body = std::move(*contents);
+  return response;
+}
+
+void send_all(const UniqueSocket& socket, std::string_view data) {
+  while (!data.empty()) {
+    const int chunk = static_cast<int>(std::min<std::size_t>(data.size(), 1 << 20));
+    const int sent = send(socket.get(), data.data(), chunk, 0);
+    if (sent <= 0) {
+      return;
+    }
+    data.remove_prefix(static_cast<std::size_t>(sent));
+  }
+}
+
+void serve_connection(const UniqueSocket& connection, const std::wstring& assets_dir) {
+  const DWORD timeout = RECEIVE_TIMEOUT_MS;
+  setsockopt(connection.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos) {
+    const int received = recv(connection.get(), buffer, sizeof buffer, 0);
+    if (received <= 0) {
+      return;
+    }
+    request.append(buffer, static_cast<std::size_t>(received));
+    if (request.size() > REQUEST_LIMIT) {
+      return;
+    }
+  }
+  const std::string_view line = std::string_view(request).substr(0, request.find("\r\n"));
+  const std::size_t first_space = line.find(' ');
+  const std::size_t second_space = line.find(' ', first_space + 1);
+  Response response;
+  bool head = false;
+  if (first_space == std::string_view::npos || second_space == std::string_view::npos) {
+    response = error_response(400, "Bad Request");
+  } else {
+    const std::string_view method = line.substr(0, first_space);
+    head = method == "HEAD";
+    response = method == "GET" || head
+                   ? response_for(line.substr(first_space + 1, second_space - first_space - 1), assets_dir)
+                   : error_response(405, "Method Not Allowed");
+  }
+  std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason +
+                      "\r\nContent-Type: " + response.content_type +
+                      "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                      "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  if (!head) {
+    reply += response.body;
+  }
+  send_all(connection, reply);
+  shutdown(connection.get(), SD_SEND);
+}
+
+}  // namespace
+
+int main() {
+  const wchar_t* const command_line = GetCommandLineW();
+  const std::vector<std::wstring> arguments = parsed_arguments(command_line);
+  const std::optional<ServeOptions> options = serve_options(arguments);
+  if (!options) {
+    write_to_standard_error("usage: rove serve <assets_dir> --addr <address> --port <port> --state-dir <dir>\n");
+    return EXIT_USAGE;
+  }
+  UniqueSocket listener = bound_socket(*options);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  RoveRecord record;
+  record.process_id = GetCurrentProcessId();
+  record.command_line = command_line;
+  record.arguments = arguments;
+  record.webview2_folder = environment_value(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
+  record.current_directory = current_directory();
+  record.startup_flags = startup.dwFlags;
+  record.bound_port = local_port(listener);
+  write_record(options->state_dir, record);
+
+  if (const std::optional<unsigned> code = environment_number(L"ROVE_STANDIN_EXIT_AT_ONCE")) {
+    return static_cast<int>(*code);
+  }
+  if (const std::optional<unsigned> delay = environment_number(L"ROVE_STANDIN_LISTEN_DELAY_MS")) {
+    Sleep(*delay);
+  }
+  if (!listener || listen(listener.get(), SOMAXCONN) != 0) {
+    return EXIT_NO_LISTENER;
+  }
+  write_to_standard_error("rove stand-in " + std::to_string(record.process_id) + " listening on port " +
+                          std::to_string(record.bound_port.value_or(0)) + "\n");
+  for (;;) {
+    const UniqueSocket connection(accept(listener.get(), nullptr, nullptr));
+    if (connection) {
+      serve_connection(connection, options->assets_dir);
+    }
+  }
+}

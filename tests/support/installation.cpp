@@ -1,0 +1,115 @@
+#include "support/installation.h"
+
+#include "launcher/paths.h"
+#include "support/files.h"
+
+namespace {
+
+constexpr DWORD POLL_INTERVAL_MS = 50;
+
+bool copy_file(const std::wstring& from, const std::wstring& to) {
+  return CopyFileW(path_for_file_calls(from).c_str(), path_for_file_calls(to).c_str(), FALSE) != 0;
+}
+
+std::wstring file_name_of(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+bool lay_out_server(ServerProgram server, const std::wstring& target) {
+  switch (server) {
+    case ServerProgram::StandIn:
+      return copy_file(build_directory() + L"\\standins\\rove.exe", target);
+    case ServerProgram::Missing:
+      return true;
+    case ServerProgram::NotExecutable:
+      return write_file(path_for_file_calls(target), "not a program\r\n");
+  }
+  return false;
+}
+
+struct WindowSearch {
+  DWORD process_id;
+  bool found;
+};
+
+BOOL CALLBACK find_visible_window(HWND window, LPARAM search_address) {
+  auto* search = reinterpret_cast<WindowSearch*>(search_address);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && IsWindowVisible(window)) {
+    search->found = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool shows_window(DWORD process_id) {
+  WindowSearch search{process_id, false};
+  EnumWindows(find_visible_window, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+Installation::Installation(const InstallationOptions& options)
+    : directory_(root_ / options.relative_directory),
+      working_directory_(root_ / L"work"),
+      local_app_data_(root_ / L"AppData\\Local") {
+  ready_ = create_directory_all(directory_) == ERROR_SUCCESS &&
+           create_directory_all(working_directory_) == ERROR_SUCCESS &&
+           create_directory_all(local_app_data_) == ERROR_SUCCESS &&
+           copy_file(build_directory() + L"\\lumatrove.exe", launcher()) &&
+           lay_out_server(options.server, directory_ + L"\\rove.exe") &&
+           create_directory_all(assets_dir()) == ERROR_SUCCESS &&
+           write_file(path_for_file_calls(assets_dir() + L"\\index.html"), INDEX_HTML) &&
+           (!options.private_runtime || create_directory_all(directory_ + L"\\webview2") == ERROR_SUCCESS);
+  for (const std::wstring& file : options.extra_files) {
+    ready_ = ready_ && copy_file(file, directory_ + L"\\" + file_name_of(file));
+  }
+}
+
+ChildOptions Installation::program_options(const std::wstring& file_name) const {
+  ChildOptions options;
+  options.program = directory_ + L"\\" + file_name;
+  options.current_directory = working_directory_;
+  options.environment = {
+      {L"LOCALAPPDATA", local_app_data_},
+      {L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt},
+      {L"ROVE_STANDIN_LISTEN_DELAY_MS", std::nullopt},
+      {L"ROVE_STANDIN_EXIT_AT_ONCE", std::nullopt},
+  };
+  return options;
+}
+
+ChildOptions Installation::launcher_options() const { return program_options(L"lumatrove.exe"); }
+
+std::optional<RoveRecord> wait_for_rove_record(const std::wstring& state_dir, DWORD milliseconds) {
+  const std::wstring path = path_for_file_calls(state_dir + L"\\" + std::wstring(ROVE_RECORD_NAME));
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  for (;;) {
+    if (const std::optional<std::string> text = read_file(path)) {
+      return parse_rove_record(*text);
+    }
+    if (GetTickCount64() >= deadline) {
+      return std::nullopt;
+    }
+    Sleep(POLL_INTERVAL_MS);
+  }
+}
+
+LauncherProgress wait_past_startup(const ChildProcess& launcher, DWORD milliseconds) {
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  for (;;) {
+    if (WaitForSingleObject(launcher.handle(), 0) == WAIT_OBJECT_0) {
+      return LauncherProgress::Ended;
+    }
+    if (shows_window(launcher.id())) {
+      return LauncherProgress::ShowsWindow;
+    }
+    if (GetTickCount64() >= deadline) {
+      return LauncherProgress::Starting;
+    }
+    Sleep(POLL_INTERVAL_MS);
+  }
+}

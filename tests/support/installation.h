@@ -1,0 +1,83 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/rove_record.h"
+#include "support/temp_dir.h"
+
+// What stands beside the launcher as its local server.
+enum class ServerProgram {
+  StandIn,        // the stand-in server, as rove.exe
+  Missing,        // nothing
+  NotExecutable,  // a text file named rove.exe
+};
+
+struct InstallationOptions {
+  // The installation directory below a fresh temporary folder: one or more
+  // components, which may hold spaces and non-ASCII characters and make the
+  // whole path longer than 260 characters.
+  std::wstring relative_directory = L"LUMATROVE";
+  ServerProgram server = ServerProgram::StandIn;
+  // A "webview2" folder beside the launcher: the private runtime.
+  bool private_runtime = false;
+  // Further built files copied beside the launcher (full paths), such as a
+  // library it imports.
+  std::vector<std::wstring> extra_files;
+};
+
+// A temporary installation of the launcher as it is built: lumatrove.exe,
+// the server, an "assets" folder with an index.html; a per-user data folder
+// and a working directory of its own beside it. Removed when it goes.
+class Installation {
+ public:
+  explicit Installation(const InstallationOptions& options = {});
+
+  // Whether everything asked for was laid out.
+  [[nodiscard]] bool ready() const { return ready_; }
+  [[nodiscard]] const std::wstring& directory() const { return directory_; }
+  [[nodiscard]] std::wstring launcher() const { return directory_ + L"\\lumatrove.exe"; }
+  [[nodiscard]] std::wstring assets_dir() const { return directory_ + L"\\assets"; }
+  // The current directory the launcher is started in.
+  [[nodiscard]] const std::wstring& working_directory() const { return working_directory_; }
+  // The LOCALAPPDATA the launcher is given unless a test says otherwise.
+  [[nodiscard]] const std::wstring& local_app_data() const { return local_app_data_; }
+  [[nodiscard]] std::wstring state_dir() const { return local_app_data_ + L"\\lumatrove\\state"; }
+  [[nodiscard]] std::wstring logs_dir() const { return local_app_data_ + L"\\lumatrove\\logs"; }
+
+  // How the launcher is started: in the working directory, with LOCALAPPDATA
+  // set to local_app_data() and no inherited private runtime. Tests change
+  // what they need (a value of none removes a variable) before starting it.
+  [[nodiscard]] ChildOptions launcher_options() const;
+  // The same for another program laid out in the installation directory.
+  [[nodiscard]] ChildOptions program_options(const std::wstring& file_name) const;
+
+ private:
+  TempDir root_;
+  std::wstring directory_;
+  std::wstring working_directory_;
+  std::wstring local_app_data_;
+  bool ready_ = false;
+};
+
+// The contents of the index.html in every installation's assets folder.
+inline constexpr std::string_view INDEX_HTML = "<!doctype html><title>LUMATROVE stand-in</title><p>local page</p>\n";
+
+// The stand-in's record in `state_dir`, waited for until it appears; none
+// when none appears in time.
+std::optional<RoveRecord> wait_for_rove_record(const std::wstring& state_dir, DWORD milliseconds);
+
+// Where the launcher stands after its start-up stages.
+enum class LauncherProgress {
+  Starting,     // still in the stages before the window
+  Ended,        // its process has ended
+  ShowsWindow,  // it shows a top-level window
+};
+
+// Waits until the launcher has gone past its start-up stages, that is until
+// it ends or shows a window; Starting when neither happens in time.
+LauncherProgress wait_past_startup(const ChildProcess& launcher, DWORD milliseconds);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the stand-in local server records about how it was started, written
+// into its state directory before it listens, so that tests can check exactly
+// what the launcher passed.
+struct RoveRecord {
+  DWORD process_id = 0;
+  std::wstring command_line;             // as GetCommandLineW gives it
+  std::vector<std::wstring> arguments;   // as CommandLineToArgvW splits it
+  std::optional<std::wstring> webview2_folder;  // the inherited variable
+  std::wstring current_directory;
+  DWORD startup_flags = 0;               // of the startup information it got
+  std::optional<std::uint16_t> bound_port;  // none when the bind failed
+};
+
+// The record's file name inside the state directory.
+inline constexpr std::wstring_view ROVE_RECORD_NAME = L"rove-standin-record.txt";
+
+// One "key=value" line per field, UTF-8. A wide value that is not valid
+// UTF-16 or holds a control character is written as "key:hex=" and four hex
+// digits per 16-bit unit instead, so every value comes back unit for unit.
+std::string format_rove_record(const RoveRecord& record);
+
+// The record of format_rove_record; none when the text is not one.
+std::optional<RoveRecord> parse_rove_record(std::string_view text);

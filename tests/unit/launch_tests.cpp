@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "launcher/text.h"
+#include "server/launch.h"
+#include "server/readiness.h"
+#include "support/files.h"
+#include "support/installation.h"
+#include "support/loopback.h"
+
+namespace {
+
+std::wstring current_directory() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, buffer);
+  return std::wstring(buffer, length);
+}
+
+// Ends a server the test started, whatever the test's outcome.
+struct ServerEnd {
+  std::optional<ServerProcess>& server;
+  ~ServerEnd() {
+    if (server) {
+      TerminateProcess(server->process.get(), 1);
+      WaitForSingleObject(server->process.get(), 5000);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(ApplicationName, MakesOnlyRelativePathsAbsolute) {
+  using namespace std::string_literals;
+  const std::wstring here = current_directory();
+  const std::wstring drive = here.substr(0, 2);
+  struct Case {
+    std::wstring server_exe;
+    std::optional<std::wstring> expected;
+  };
+  const Case cases[] = {
+      {L".\\rove.exe", join_path(here, L"rove.exe")},
+      {L"rove.exe", join_path(here, L"rove.exe")},
+      {L"C:\\Apps\\L\\rove.exe", L"C:\\Apps\\L\\rove.exe"},
+      {L"C:/Apps/L/rove.exe", L"C:/Apps/L/rove.exe"},
+      {L"C:\\Apps\\..\\L\\rove.exe", L"C:\\Apps\\..\\L\\rove.exe"},
+      {L"\\\\server\\share\\rove.exe", L"\\\\server\\share\\rove.exe"},
+      {L"\\\\?\\C:\\Apps\\L\\rove.exe", L"\\\\?\\C:\\Apps\\L\\rove.exe"},
+      {L"\\Apps\\rove.exe", drive + L"\\Apps\\rove.exe"},
+      {L"C:\\Apps\\ro\0ve.exe"s, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(application_name(c.server_exe), c.expected) << quoted_text(std::wstring_view(c.server_exe));
+  }
+}
+
+TEST(StartServerProcess, GivesNoneWhenTheServerCannotBeStarted) {
+  struct Case {
+    const char* what;
+    ServerProgram server;
+    std::wstring state_dir_suffix;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"missing", ServerProgram::Missing, L""},
+      {"not a program", ServerProgram::NotExecutable, L""},
+      {"a NUL in an argument", ServerProgram::StandIn, L"\0x"s},
+  };
+  for (const Case& c : cases) {
+    InstallationOptions options;
+    options.server = c.server;
+    const Installation installation(options);
+    ASSERT_TRUE(installation.ready()) << c.what;
+    LocalPaths paths = local_paths(installation.directory(), installation.local_app_data());
+    paths.state_dir += c.state_dir_suffix;
+    std::optional<ServerProcess> server = start_server_process(paths, unused_loopback_port());
+    const ServerEnd end{server};
+    EXPECT_FALSE(server.has_value()) << c.what;
+  }
+}
+
+TEST(LaunchServer, CreatesTheDataDirectoriesAndContainsTheServer) {
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  const LocalPaths paths = local_paths(installation.directory(), installation.local_app_data());
+  const std::uint16_t port = unused_loopback_port();
+  std::optional<ServerProcess> server = launch_server(paths, port);
+  const ServerEnd end{server};
+  ASSERT_TRUE(server.has_value());
+  EXPECT_TRUE(is_directory(installation.state_dir()));
+  EXPECT_TRUE(is_directory(installation.logs_dir()));
+  BOOL in_job = FALSE;
+  ASSERT_TRUE(IsProcessInJob(server->process.get(), nullptr, &in_job));
+  EXPECT_TRUE(in_job);
+  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), 10000);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->process_id, GetProcessId(server->process.get()));
+  EXPECT_EQ(record->bound_port, port);
+}
+
+TEST(LaunchServer, StartsTheServerEvenWhenItsDirectoriesCannotBeCreated) {
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  // A file where the data folder must go.
+  ASSERT_TRUE(write_file(installation.local_app_data() + L"\\lumatrove", "in the way"));
+  const LocalPaths paths = local_paths(installation.directory(), installation.local_app_data());
+  const std::uint16_t port = unused_loopback_port();
+  std::optional<ServerProcess> server = launch_server(paths, port);
+  const ServerEnd end{server};
+  ASSERT_TRUE(server.has_value());
+  EXPECT_FALSE(exists(installation.state_dir()));
+  EXPECT_FALSE(exists(installation.logs_dir()));
+  wait_until_ready(port);
+  EXPECT_TRUE(connect_loopback(port).valid()) << "the server listens without its state directory";
+}
