@@ -98,6 +98,20 @@ std::optional<RoveRecord> wait_for_rove_record(const std::wstring& state_dir, DW
   }
 }
 
+WatchedServer::WatchedServer(DWORD process_id)
+    : process_(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, process_id)) {}
+
+WatchedServer::~WatchedServer() {
+  if (process_ && !ended_within(0)) {
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), 5000);
+  }
+}
+
+bool WatchedServer::ended_within(DWORD milliseconds) const {
+  return WaitForSingleObject(process_.get(), milliseconds) == WAIT_OBJECT_0;
+}
+
 LauncherProgress wait_past_startup(const ChildProcess& launcher, DWORD milliseconds) {
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
   for (;;) {

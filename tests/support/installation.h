@@ -71,6 +71,24 @@ inline constexpr std::string_view INDEX_HTML = "<!doctype html><title>LUMATROVE 
 // when none appears in time.
 std::optional<RoveRecord> wait_for_rove_record(const std::wstring& state_dir, DWORD milliseconds);
 
+// A server process a test watches, found by its id; ended when the watch
+// goes if it still runs, so that no server outlives a failed test.
+class WatchedServer {
+ public:
+  explicit WatchedServer(DWORD process_id);
+  WatchedServer(const WatchedServer&) = delete;
+  WatchedServer& operator=(const WatchedServer&) = delete;
+  ~WatchedServer();
+
+  [[nodiscard]] bool found() const { return process_.valid(); }
+  [[nodiscard]] HANDLE handle() const { return process_.get(); }
+  // Whether it has ended, waiting up to the given time for it.
+  [[nodiscard]] bool ended_within(DWORD milliseconds) const;
+
+ private:
+  UniqueHandle process_;
+};
+
 // Where the launcher stands after its start-up stages.
 enum class LauncherProgress {
   Starting,     // still in the stages before the window

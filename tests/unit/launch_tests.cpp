@@ -111,3 +111,26 @@ TEST(LaunchServer, StartsTheServerEvenWhenItsDirectoriesCannotBeCreated) {
   wait_until_ready(port);
   EXPECT_TRUE(connect_loopback(port).valid()) << "the server listens without its state directory";
 }
+
+TEST(LaunchServer, PassesARelativeInstallationAsBuiltAndStartsItsAbsoluteForm) {
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  const std::wstring previous = current_directory();
+  ASSERT_TRUE(SetCurrentDirectoryW(installation.directory().c_str()));
+  std::optional<ServerProcess> server =
+      launch_server(local_paths(L".", installation.local_app_data()), unused_loopback_port());
+  SetCurrentDirectoryW(previous.c_str());
+  const ServerEnd end{server};
+  ASSERT_TRUE(server.has_value());
+  wchar_t image[1024] = {};
+  DWORD length = 1024;
+  ASSERT_TRUE(QueryFullProcessImageNameW(server->process.get(), 0, image, &length));
+  EXPECT_EQ(std::wstring(image, length), installation.directory() + L"\\rove.exe");
+  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), 10000);
+  ASSERT_TRUE(record.has_value());
+  ASSERT_EQ(record->arguments.size(), 9u);
+  EXPECT_EQ(record->arguments[0], L".\\rove.exe");
+  EXPECT_EQ(record->arguments[2], L".\\assets");
+  EXPECT_TRUE(record->command_line.starts_with(L"\".\\rove.exe\" serve .\\assets --addr 127.0.0.1 --port "))
+      << utf8_from_wide(record->command_line);
+}

@@ -7,8 +7,8 @@
 // writes what it was started with into <dir>\rove-standin-record.txt, then
 // listens and serves the files of <assets_dir> over HTTP/1.1 under /lum
 // (/lum and /lum/ give index.html), one connection after another, until it is
-// ended from outside. It writes one line to its standard error stream when
-// it starts listening.
+// ended from outside. It writes one line to its standard error stream right
+// after the record.
 //
 // The record is complete whenever it exists (written to a temporary file and
 // moved into place), and it exists before the socket listens: whoever has
@@ -415,6 +415,8 @@ int main() {
   record.startup_flags = startup.dwFlags;
   record.bound_port = local_port(listener);
   write_record(options->state_dir, record);
+  write_to_standard_error("rove stand-in " + std::to_string(record.process_id) + " starting on port " +
+                          std::to_string(record.bound_port.value_or(0)) + "\n");
 
   if (const std::optional<unsigned> code = environment_number(L"ROVE_STANDIN_EXIT_AT_ONCE")) {
     return static_cast<int>(*code);
@@ -425,8 +427,6 @@ int main() {
   if (!listener || listen(listener.get(), SOMAXCONN) != 0) {
     return EXIT_NO_LISTENER;
   }
-  write_to_standard_error("rove stand-in " + std::to_string(record.process_id) + " listening on port " +
-                          std::to_string(record.bound_port.value_or(0)) + "\n");
   for (;;) {
     const UniqueSocket connection(accept(listener.get(), nullptr, nullptr));
     if (connection) {

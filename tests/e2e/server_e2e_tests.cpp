@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <tlhelp32.h>
+
+#include <chrono>
+#include <cstring>
+#include <regex>
+
+#include "launcher/paths.h"
+#include "launcher/probe.h"
+#include "launcher/text.h"
+#include "server/readiness.h"
+#include "support/files.h"
+#include "support/http.h"
+#include "support/installation.h"
+#include "support/loopback.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr DWORD RECORD_WAIT_MS = 30000;
+constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
+
+std::string text_of(const std::wstring& wide) { return quoted_text(std::wstring_view(wide)); }
+
+// A path as the server must receive it: in double quotes when it holds a
+// space or a tab (none of these paths ends in a backslash or holds a quote).
+std::wstring as_token(const std::wstring& path) {
+  return path.find_first_of(L" \t") == std::wstring::npos ? path : L"\"" + path + L"\"";
+}
+
+// The test build's online host is this machine: while something listens on
+// its port, the launcher takes the online path and starts no server.
+bool online_service_answers() { return connect_loopback(ONLINE_PORT).valid(); }
+constexpr const char* ONLINE_SERVICE_ANSWERS = "something listens on 127.0.0.1:443: the launcher would go online";
+
+milliseconds since(Clock::time_point start) {
+  return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+}
+
+// The ids of the processes whose parent is `parent`.
+std::vector<DWORD> children_of(DWORD parent) {
+  std::vector<DWORD> children;
+  const UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
+    if (entry.th32ParentProcessID == parent) {
+      children.push_back(entry.th32ProcessID);
+    }
+  }
+  return children;
+}
+
+}  // namespace
+
+TEST(ServerCommandLine, CarriesTheNineTokensTheInstallationAndDataGive) {
+  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  enum class LocalAppData { Given, Unset, Empty };
+  struct Case {
+    const char* what;
+    std::wstring relative_directory;
+    bool private_runtime;
+    LocalAppData local_app_data;
+  };
+  const Case cases[] = {
+      {"an installation path with spaces", L"Program Files\\LUMATROVE App", false, LocalAppData::Given},
+      {"a non-ASCII installation path", L"Приложение\\日本語☃", false, LocalAppData::Given},
+      {"a private runtime", L"LUMATROVE", true, LocalAppData::Given},
+      {"LOCALAPPDATA unset", L"LUMATROVE", false, LocalAppData::Unset},
+      {"LOCALAPPDATA empty", L"My LUMATROVE", false, LocalAppData::Empty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallationOptions layout;
+    layout.relative_directory = c.relative_directory;
+    layout.private_runtime = c.private_runtime;
+    const Installation installation(layout);
+    ASSERT_TRUE(installation.ready());
+    ChildOptions options = installation.launcher_options();
+    // The state directory as the server is told it, and where it lands.
+    std::wstring state_token = installation.state_dir();
+    std::wstring data_dir = installation.local_app_data() + L"\\lumatrove";
+    if (c.local_app_data == LocalAppData::Unset) {
+      options.environment[L"LOCALAPPDATA"] = std::nullopt;
+      state_token = L".\\lumatrove\\state";
+      data_dir = installation.working_directory() + L"\\lumatrove";
+    } else if (c.local_app_data == LocalAppData::Empty) {
+      options.environment[L"LOCALAPPDATA"] = L"";
+      state_token = L"lumatrove\\state";
+      data_dir = installation.working_directory() + L"\\lumatrove";
+    }
+
+    ChildProcess launcher(options);
+    ASSERT_TRUE(launcher.started());
+    const std::optional<RoveRecord> record = wait_for_rove_record(data_dir + L"\\state", RECORD_WAIT_MS);
+    ASSERT_TRUE(record.has_value());
+    const WatchedServer server(record->process_id);
+    EXPECT_TRUE(is_directory(data_dir + L"\\state"));
+    EXPECT_TRUE(is_directory(data_dir + L"\\logs"));
+
+    ASSERT_TRUE(record->bound_port.has_value()) << "the server could bind the port it was given";
+    const std::wstring port = std::to_wstring(*record->bound_port);
+    EXPECT_NE(*record->bound_port, 0);
+    const std::wstring& install = installation.directory();
+    const std::vector<std::wstring> expected_arguments = {
+        install + L"\\rove.exe", L"serve",  install + L"\\assets", L"--addr",  L"127.0.0.1",
+        L"--port",               port,      L"--state-dir",        state_token};
+    EXPECT_EQ(record->arguments, expected_arguments);
+    const std::wstring expected_line = L"\"" + install + L"\\rove.exe\" serve " + as_token(install + L"\\assets") +
+                                       L" --addr 127.0.0.1 --port " + port + L" --state-dir " +
+                                       as_token(state_token);
+    EXPECT_EQ(record->command_line, expected_line)
+        << text_of(record->command_line) << "\n  expected " << text_of(expected_line);
+    EXPECT_EQ(record->current_directory, installation.working_directory());
+    if (c.private_runtime) {
+      EXPECT_EQ(record->webview2_folder, install + L"\\webview2");
+    } else {
+      EXPECT_EQ(record->webview2_folder, std::nullopt);
+    }
+  }
+}
+
+TEST(DataDirectories, KeepTheirContentsAcrossRuns) {
+  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  const std::wstring record_path = installation.state_dir() + L"\\" + std::wstring(ROVE_RECORD_NAME);
+  DWORD first_server = 0;
+  {
+    const ChildProcess launcher(installation.launcher_options());
+    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+    ASSERT_TRUE(record.has_value());
+    const WatchedServer server(record->process_id);
+    first_server = record->process_id;
+  }
+  ASSERT_TRUE(write_file(installation.state_dir() + L"\\kept.txt", "state"));
+  ASSERT_TRUE(write_file(installation.logs_dir() + L"\\kept.log", "logs"));
+  ASSERT_TRUE(DeleteFileW(record_path.c_str()));
+
+  const ChildProcess launcher(installation.launcher_options());
+  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+  ASSERT_TRUE(record.has_value());
+  const WatchedServer server(record->process_id);
+  EXPECT_NE(record->process_id, first_server) << "a second server wrote the record";
+  EXPECT_EQ(read_file(installation.state_dir() + L"\\kept.txt"), "state");
+  EXPECT_EQ(read_file(installation.logs_dir() + L"\\kept.log"), "logs");
+}
+
+TEST(ServerStandardHandles, AreTheLaunchersOwn) {
+  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  struct Case {
+    ErrorStream stream;
+    DWORD startup_flags;
+    bool server_line_arrives;
+  };
+  const Case cases[] = {
+      {ErrorStream::Pipe, STARTF_USESTDHANDLES, true},
+      {ErrorStream::None, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.stream));
+    const Installation installation;
+    ASSERT_TRUE(installation.ready());
+    ChildOptions options = installation.launcher_options();
+    options.error_stream = c.stream;
+    ChildProcess launcher(options);
+    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->startup_flags & STARTF_USESTDHANDLES, c.startup_flags);
+    const WatchedServer server(record->process_id);
+    // Ending the launcher ends the server, which closes the last writing end.
+    TerminateProcess(launcher.handle(), 1);
+    ASSERT_TRUE(launcher.wait_for_exit(10000).has_value());
+    ASSERT_TRUE(!server.found() || server.ended_within(10000));
+    const std::string line = "rove stand-in " + std::to_string(record->process_id) + " starting";
+    EXPECT_EQ(launcher.error_text().find(line) != std::string::npos, c.server_line_arrives);
+  }
+}
+
+TEST(MissingServer, TheLauncherWaitsInFullAndGoesOn) {
+  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  InstallationOptions layout;
+  layout.server = ServerProgram::Missing;
+  const Installation installation(layout);
+  ASSERT_TRUE(installation.ready());
+  const auto start = Clock::now();
+  const ChildProcess launcher(installation.launcher_options());
+  ASSERT_TRUE(launcher.started());
+  EXPECT_EQ(wait_past_startup(launcher, 3000), LauncherProgress::Starting) << "the wait goes on without a server";
+  EXPECT_TRUE(children_of(launcher.id()).empty()) << "no server was started";
+  EXPECT_TRUE(is_directory(installation.state_dir()));
+  EXPECT_TRUE(is_directory(installation.logs_dir()));
+  EXPECT_NE(wait_past_startup(launcher, 60000), LauncherProgress::Starting);
+  EXPECT_GE(since(start), READY_ATTEMPTS * READY_INTERVAL) << "all 60 attempts and pauses";
+  EXPECT_FALSE(exists(installation.state_dir() + L"\\" + std::wstring(ROVE_RECORD_NAME)));
+}
+
+TEST(DelayedServer, TheLauncherGoesOnOnceItListens) {
+  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  ChildOptions options = installation.launcher_options();
+  constexpr milliseconds DELAY(1500);
+  options.environment[L"ROVE_STANDIN_LISTEN_DELAY_MS"] = std::to_wstring(DELAY.count());
+  const auto start = Clock::now();
+  const ChildProcess launcher(options);
+  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+  ASSERT_TRUE(record.has_value());
+  const WatchedServer server(record->process_id);
+  const auto recorded = Clock::now();
+  EXPECT_NE(wait_past_startup(launcher, 30000), LauncherProgress::Starting);
+  // The record is seen up to one poll after it is written.
+  EXPECT_GE(since(recorded), DELAY - milliseconds(100)) << "the launcher waited for the server";
+  EXPECT_LT(since(start), READY_ATTEMPTS * READY_INTERVAL) << "and did not wait in full";
+}
+
+TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
+  struct Case {
+    const char* mode;
+    bool contained;
+  };
+  const Case cases[] = {{"contained", true}, {"uncontained", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    InstallationOptions layout;
+    layout.extra_files = {build_directory() + L"\\supervision_child.exe"};
+    const Installation installation(layout);
+    ASSERT_TRUE(installation.ready());
+    ChildOptions options = installation.program_options(L"supervision_child.exe");
+    options.arguments = std::wstring(c.mode, c.mode + std::strlen(c.mode));
+    ChildProcess supervisor(options);
+    ASSERT_TRUE(supervisor.started());
+    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+    ASSERT_TRUE(record.has_value());
+    const WatchedServer server(record->process_id);
+    ASSERT_TRUE(server.found());
+    // The server starts before it is assigned: wait for the assignment.
+    BOOL in_job = FALSE;
+    for (int poll = 0; poll < 100 && IsProcessInJob(server.handle(), nullptr, &in_job) && in_job != c.contained;
+         ++poll) {
+      Sleep(50);
+    }
+    EXPECT_EQ(in_job != FALSE, c.contained);
+    ASSERT_FALSE(server.ended_within(0));
+
+    TerminateProcess(supervisor.handle(), 1);
+    ASSERT_TRUE(supervisor.wait_for_exit(10000).has_value());
+    if (c.contained) {
+      EXPECT_TRUE(server.ended_within(10000)) << "the server ends with the process that holds its job";
+    } else {
+      EXPECT_FALSE(server.ended_within(2000)) << "without the job the server outlives its parent";
+    }
+  }
+}
+
+TEST(PortSelection, ALocalAddressShorterThanItsFormIsAFatalStop) {
+  ChildOptions options;
+  options.program = build_directory() + L"\\supervision_child.exe";
+  options.arguments = L"short-local-address";
+  ChildProcess child(options);
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.wait_for_exit(30000), STATUS_FAST_FAIL);
+  const std::string report = child.error_text();
+  const std::regex shape(
+      "\nthread 'main' \\([0-9]+\\) panicked at src/server/port_selection\\.cpp:[0-9]+:[0-9]+:\n"
+      "assertion failed: [^\n]*8 bytes[^\n]*16[^\n]*\n"
+      "note: [^\n]+\n");
+  EXPECT_TRUE(std::regex_match(report, shape)) << report;
+}
+
+TEST(RoveStandIn, ServesItsAssetsUnderLumAndNothingOutside) {
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  ASSERT_TRUE(write_file(installation.directory() + L"\\secret.txt", "SECRET"));
+  ASSERT_TRUE(make_directory(installation.assets_dir() + L"\\sub"));
+  ASSERT_TRUE(write_file(installation.assets_dir() + L"\\sub\\page.html", "<p>sub page</p>"));
+  ASSERT_TRUE(write_file(installation.assets_dir() + L"\\style.css", "p{}"));
+  ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
+  const std::uint16_t port = unused_loopback_port();
+  ChildOptions options = installation.program_options(L"rove.exe");
+  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
+                      std::to_wstring(port) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  const ChildProcess server(options);
+  ASSERT_TRUE(server.started());
+  ASSERT_TRUE(wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS).has_value());
+
+  // Another program listening on the port counts as ready at the first attempt.
+  Sleep(200);
+  const auto start = Clock::now();
+  wait_until_ready(port);
+  EXPECT_LT(since(start), READY_INTERVAL) << "no pause";
+
+  struct Case {
+    std::string_view target;
+    int status;
+    std::string_view body;
+  };
+  const Case cases[] = {
+      {"/lum", 200, INDEX_HTML},
+      {"/lum/", 200, INDEX_HTML},
+      {"/lum/index.html?from=test", 200, INDEX_HTML},
+      {"/lum/sub/page.html", 200, "<p>sub page</p>"},
+      {"/lum/style.css", 200, "p{}"},
+      {"/lum/missing.html", 404, ""},
+      {"/lumen", 404, ""},
+      {"/", 404, ""},
+      {"/lum/../secret.txt", 403, ""},
+      {"/lum/%2e%2e/secret.txt", 403, ""},
+      {"/lum/..%5csecret.txt", 403, ""},
+      {"/lum/sub/..%2f..%2fsecret.txt", 403, ""},
+      {"/lum/sub/%2e%2e./secret.txt", 403, ""},
+      {"/lum/C:%5cwindows%5cwin.ini", 403, ""},
+      {"/lum/NUL", 403, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<HttpResponse> response = http_get(port, c.target);
+    ASSERT_TRUE(response.has_value()) << c.target;
+    EXPECT_EQ(response->status, c.status) << c.target;
+    if (c.status == 200) {
+      EXPECT_EQ(response->body, c.body) << c.target;
+    }
+    EXPECT_EQ(response->body.find("SECRET"), std::string::npos) << c.target;
+  }
+}
