@@ -99,6 +99,7 @@ std::optional<ServerProcess> start_server_process(const LocalPaths& paths, std::
     return std::nullopt;
   }
   STARTUPINFOW startup;
+  static_assert(sizeof startup == 104);
   std::memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
   if (handles->any()) {

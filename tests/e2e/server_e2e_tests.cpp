@@ -327,3 +327,22 @@ TEST(RoveStandIn, ServesItsAssetsUnderLumAndNothingOutside) {
     EXPECT_EQ(response->body.find("SECRET"), std::string::npos) << c.target;
   }
 }
+
+TEST(RoveStandIn, ExitsAfterItsRecordWhenAsked) {
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
+  const std::uint16_t port = unused_loopback_port();
+  ChildOptions options = installation.program_options(L"rove.exe");
+  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
+                      std::to_wstring(port) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  options.environment[L"ROVE_STANDIN_EXIT_AT_ONCE"] = L"7";
+  ChildProcess server(options);
+  ASSERT_TRUE(server.started());
+  EXPECT_EQ(server.wait_for_exit(30000), 7u);
+  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), 0);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->process_id, server.id());
+  EXPECT_EQ(record->bound_port, port);
+  EXPECT_FALSE(connect_loopback(port).valid());
+}
