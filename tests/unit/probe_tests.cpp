@@ -35,7 +35,8 @@ TEST(ProbeOnline, AListenerAnswersAndSeesAConnectionClosedWithoutData) {
 }
 
 TEST(ProbeOnline, NoAtOnceForARefusalOrAnUnresolvableName) {
-  const std::string unresolvable = std::string(64, 'a') + ".example";
+  // Too long a label for DNS: refused before any query leaves the machine.
+  const std::string unresolvable = std::string(64, 'a') + ".invalid";
   const Timed refused = timed_probe("127.0.0.1", unused_loopback_port());
   const Timed unresolved = timed_probe(unresolvable, 443);
   EXPECT_FALSE(refused.answer);

@@ -59,8 +59,9 @@ TEST(ResolveAddresses, NamesGoThroughTheSystemResolver) {
 }
 
 TEST(ResolveAddresses, FailsForNamesNoResolverCanAnswer) {
-  // A 64-character label is refused before any query leaves the machine.
-  const std::string too_long_label = std::string(64, 'a') + ".example";
+  // A 64-character label is longer than a DNS label may be: the resolver
+  // refuses it before any query leaves the machine, and .invalid never exists.
+  const std::string too_long_label = std::string(64, 'a') + ".invalid";
   EXPECT_FALSE(resolve_addresses(too_long_label, 443).has_value());
   EXPECT_FALSE(resolve_addresses(std::string_view("local\0host", 10), 443).has_value());
 }
