@@ -260,10 +260,10 @@ WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
   if (auto failure = check("Navigate", web_view->Navigate(url.c_str()))) {
     return *failure;
   }
-  if (!follow_main_window(main_window, created.host_window, created.controller.share())) {
+  MainWindowFollowing following(follow_main_window(main_window, created.host_window, created.controller.share()));
+  if (!following) {
     return win32_failure("SetWindowSubclass");
   }
-  MainWindowFollowing following(main_window);
   ICoreWebView2Controller* const controller = created.controller.get();
   if (auto failure = check("put_IsVisible", controller->put_IsVisible(TRUE))) {
     return *failure;

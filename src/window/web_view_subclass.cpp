@@ -5,14 +5,15 @@
 #include <memory>
 #include <utility>
 
-namespace {
-
-constexpr UINT_PTR SUBCLASS_ID = 1;
-
 struct Following {
+  HWND main_window;
   HWND host_window;
   ComPtr<ICoreWebView2Controller> controller;
 };
+
+namespace {
+
+constexpr UINT_PTR SUBCLASS_ID = 1;
 
 void follow_size(HWND main_window, const Following& following) {
   RECT bounds;
@@ -29,30 +30,28 @@ LRESULT CALLBACK follow_main_window_proc(HWND window, UINT message, WPARAM wpara
   auto* following = reinterpret_cast<Following*>(reference);
   // Results of the controller's calls are of no use here: the message goes
   // on in any case.
-  if (following->controller) {
-    switch (message) {
-      case WM_SIZE:
-        if (wparam != SIZE_MINIMIZED) {
-          follow_size(window, *following);
-        }
-        break;
-      case WM_SETFOCUS:
-      case WM_ENTERSIZEMOVE:
-        following->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-        break;
-      case WM_WINDOWPOSCHANGED:
-        following->controller->NotifyParentWindowPositionChanged();
-        break;
-      case WM_DESTROY:
-        following->controller.reset();
-        break;
-      default:
-        break;
-    }
+  switch (message) {
+    case WM_SIZE:
+      if (wparam != SIZE_MINIMIZED) {
+        follow_size(window, *following);
+      }
+      break;
+    case WM_SETFOCUS:
+    case WM_ENTERSIZEMOVE:
+      following->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      break;
+    case WM_WINDOWPOSCHANGED:
+      following->controller->NotifyParentWindowPositionChanged();
+      break;
+    case WM_DESTROY:
+      following->controller.reset();
+      break;
+    default:
+      break;
   }
   const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
   if (message == WM_DESTROY) {
-    stop_following(window);
+    stop_following(following);
   }
   return result;
 }
@@ -68,21 +67,17 @@ bool client_bounds(HWND window, RECT& bounds) {
   return true;
 }
 
-bool follow_main_window(HWND main_window, HWND host_window, ComPtr<ICoreWebView2Controller> controller) {
-  auto following = std::make_unique<Following>(Following{host_window, std::move(controller)});
+Following* follow_main_window(HWND main_window, HWND host_window, ComPtr<ICoreWebView2Controller> controller) {
+  auto following = std::make_unique<Following>(Following{main_window, host_window, std::move(controller)});
   if (!SetWindowSubclass(main_window, follow_main_window_proc, SUBCLASS_ID,
                          reinterpret_cast<DWORD_PTR>(following.get()))) {
-    return false;
+    return nullptr;
   }
   // From here on the subclass owns it; stop_following deletes it.
-  static_cast<void>(following.release());
-  return true;
+  return following.release();
 }
 
-void stop_following(HWND main_window) {
-  DWORD_PTR reference = 0;
-  if (GetWindowSubclass(main_window, follow_main_window_proc, SUBCLASS_ID, &reference)) {
-    RemoveWindowSubclass(main_window, follow_main_window_proc, SUBCLASS_ID);
-    delete reinterpret_cast<Following*>(reference);
-  }
+void stop_following(Following* following) {
+  RemoveWindowSubclass(following->main_window, follow_main_window_proc, SUBCLASS_ID);
+  delete following;
 }
