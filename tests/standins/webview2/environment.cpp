@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int HIGHEST_ENVIRONMENT = 10;
-
 std::string window_class_of(HWND window) {
   wchar_t name[256];
   const int length = GetClassNameW(window, name, static_cast<int>(std::size(name)));
@@ -70,33 +68,23 @@ HRESULT create_controller(std::string_view call, HWND parent,
   return S_OK;
 }
 
+// The environment interfaces, oldest first.
+constexpr const IID* ENVIRONMENT_CHAIN[] = {
+    &IID_OF<ICoreWebView2Environment>,  &IID_OF<ICoreWebView2Environment2>, &IID_OF<ICoreWebView2Environment3>,
+    &IID_OF<ICoreWebView2Environment4>, &IID_OF<ICoreWebView2Environment5>, &IID_OF<ICoreWebView2Environment6>,
+    &IID_OF<ICoreWebView2Environment7>, &IID_OF<ICoreWebView2Environment8>, &IID_OF<ICoreWebView2Environment9>,
+    &IID_OF<ICoreWebView2Environment10>};
+
 class Environment final : public ComImplementation<ICoreWebView2Environment10> {
  public:
-  Environment() : version_(offered_version(STANDIN_ENVIRONMENT_VERSION_VARIABLE, HIGHEST_ENVIRONMENT)) {}
+  Environment()
+      : version_(offered_version(STANDIN_ENVIRONMENT_VERSION_VARIABLE, static_cast<int>(std::size(ENVIRONMENT_CHAIN)))) {}
   ~Environment() override { trace("released Environment"); }
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) {
-      return E_POINTER;
-    }
-    const IID* const offered[] = {
-        &IID_OF<ICoreWebView2Environment>,  &IID_OF<ICoreWebView2Environment2>, &IID_OF<ICoreWebView2Environment3>,
-        &IID_OF<ICoreWebView2Environment4>, &IID_OF<ICoreWebView2Environment5>, &IID_OF<ICoreWebView2Environment6>,
-        &IID_OF<ICoreWebView2Environment7>, &IID_OF<ICoreWebView2Environment8>, &IID_OF<ICoreWebView2Environment9>,
-        &IID_OF<ICoreWebView2Environment10>};
-    bool offers = iid == IID_OF<IUnknown>;
-    for (int version = 1; version <= version_; ++version) {
-      offers = offers || iid == *offered[version - 1];
-    }
-    *object = offers ? static_cast<ICoreWebView2Environment10*>(this) : nullptr;
-    const HRESULT result = offers ? S_OK : E_NOINTERFACE;
-    trace("QueryInterface " + interface_name(iid) + " " + traced_result(result));
-    if (offers) {
-      AddRef();
-    }
-    return result;
+    return query_versions<ICoreWebView2Environment10>(this, ENVIRONMENT_CHAIN, version_, iid, object);
   }
 
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(

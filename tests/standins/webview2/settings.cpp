@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int HIGHEST_SETTINGS = 9;
-
 HRESULT get_flag(BOOL field, BOOL* value) {
   if (value == nullptr) {
     return E_POINTER;
@@ -24,30 +22,19 @@ HRESULT put_flag(std::string_view call, BOOL& field, BOOL value) {
   return result;
 }
 
+// The settings interfaces, oldest first.
+constexpr const IID* SETTINGS_CHAIN[] = {
+    &IID_OF<ICoreWebView2Settings>,  &IID_OF<ICoreWebView2Settings2>, &IID_OF<ICoreWebView2Settings3>,
+    &IID_OF<ICoreWebView2Settings4>, &IID_OF<ICoreWebView2Settings5>, &IID_OF<ICoreWebView2Settings6>,
+    &IID_OF<ICoreWebView2Settings7>, &IID_OF<ICoreWebView2Settings8>, &IID_OF<ICoreWebView2Settings9>};
+
 class Settings final : public ComImplementation<ICoreWebView2Settings9> {
  public:
-  Settings() : version_(offered_version(STANDIN_SETTINGS_VERSION_VARIABLE, HIGHEST_SETTINGS)) {}
+  Settings()
+      : version_(offered_version(STANDIN_SETTINGS_VERSION_VARIABLE, static_cast<int>(std::size(SETTINGS_CHAIN)))) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) {
-      return E_POINTER;
-    }
-    const IID* const offered[] = {&IID_OF<ICoreWebView2Settings>,  &IID_OF<ICoreWebView2Settings2>,
-                                  &IID_OF<ICoreWebView2Settings3>, &IID_OF<ICoreWebView2Settings4>,
-                                  &IID_OF<ICoreWebView2Settings5>, &IID_OF<ICoreWebView2Settings6>,
-                                  &IID_OF<ICoreWebView2Settings7>, &IID_OF<ICoreWebView2Settings8>,
-                                  &IID_OF<ICoreWebView2Settings9>};
-    bool offers = iid == IID_OF<IUnknown>;
-    for (int version = 1; version <= version_; ++version) {
-      offers = offers || iid == *offered[version - 1];
-    }
-    *object = offers ? static_cast<ICoreWebView2Settings9*>(this) : nullptr;
-    const HRESULT result = offers ? S_OK : E_NOINTERFACE;
-    trace("QueryInterface " + interface_name(iid) + " " + traced_result(result));
-    if (offers) {
-      AddRef();
-    }
-    return result;
+    return query_versions<ICoreWebView2Settings9>(this, SETTINGS_CHAIN, version_, iid, object);
   }
 
   HRESULT STDMETHODCALLTYPE get_IsScriptEnabled(BOOL* value) override { return get_flag(script_, value); }

@@ -83,6 +83,27 @@ HRESULT usable_handler(Handler* handler, ComPtr<Handler>& usable) {
 // The name of an interface the stand-in knows, for the trace.
 std::string interface_name(REFIID iid);
 
+// QueryInterface of an object whose class implements a whole chain of
+// versioned interfaces (`chain`, oldest first, `Latest` the last one) but
+// offers only IUnknown and the first `version` of them. Traced.
+template <typename Latest, size_t Count>
+HRESULT query_versions(Latest* self, const IID* const (&chain)[Count], int version, REFIID iid, void** object) {
+  if (object == nullptr) {
+    return E_POINTER;
+  }
+  bool offers = iid == IID_OF<IUnknown>;
+  for (size_t index = 0; index < Count && static_cast<int>(index) < version; ++index) {
+    offers = offers || iid == *chain[index];
+  }
+  *object = offers ? self : nullptr;
+  const HRESULT result = offers ? S_OK : E_NOINTERFACE;
+  trace("QueryInterface " + interface_name(iid) + " " + traced_result(result));
+  if (offers) {
+    self->AddRef();
+  }
+  return result;
+}
+
 HINSTANCE standin_module();
 
 // --- objects -------------------------------------------------------------------
