@@ -1,0 +1,8 @@
+#pragma once
+
+// Runs the calling thread's message loop (GetMessageA, TranslateMessage,
+// DispatchMessageA) until `arrived` becomes true, however long that takes:
+// the thread's windows keep handling their messages meanwhile. A quit
+// message taken from the queue during the wait is posted again afterwards,
+// so that the thread's own loop still sees it.
+void pump_messages_until(const bool& arrived);

@@ -1,0 +1,157 @@
+#include <string>
+
+#include "standin.h"
+
+namespace {
+
+std::string traced_rect(const RECT& rect) {
+  return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
+         std::to_string(rect.bottom);
+}
+
+class Controller final : public ComImplementation<ICoreWebView2Controller> {
+ public:
+  explicit Controller(HWND parent) : parent_(parent), web_view_(make_web_view(parent)) {
+    GetClientRect(parent, &bounds_);
+  }
+  ~Controller() override {
+    close_page(web_view_.get());
+    trace("released Controller");
+  }
+  Controller(const Controller&) = delete;
+  Controller& operator=(const Controller&) = delete;
+
+  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override {
+    if (isVisible == nullptr) {
+      return E_POINTER;
+    }
+    *isVisible = visible_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) override {
+    const HRESULT result = traced_call("put_IsVisible", traced_flag(isVisible));
+    if (SUCCEEDED(result)) {
+      visible_ = isVisible;
+      ShowWindow(page(), isVisible ? SW_SHOWNA : SW_HIDE);
+    }
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
+    if (bounds == nullptr) {
+      return E_POINTER;
+    }
+    *bounds = bounds_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
+    const HRESULT result = traced_call("put_Bounds", traced_rect(bounds));
+    if (SUCCEEDED(result)) {
+      set_bounds(bounds);
+    }
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoomFactor) override {
+    if (zoomFactor == nullptr) {
+      return E_POINTER;
+    }
+    *zoomFactor = zoom_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoomFactor) override {
+    zoom_ = zoomFactor;
+    return traced_call("put_ZoomFactor", std::to_string(zoomFactor));
+  }
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler*,
+                                                  EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) override {
+    const HRESULT result = traced_call("SetBoundsAndZoomFactor", traced_rect(bounds) + " " + std::to_string(zoomFactor));
+    if (SUCCEEDED(result)) {
+      zoom_ = zoomFactor;
+      set_bounds(bounds);
+    }
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
+    static const char* const REASONS[] = {"PROGRAMMATIC", "NEXT", "PREVIOUS"};
+    const bool known = reason >= 0 && reason < 3;
+    const HRESULT result = traced_call("MoveFocus", known ? REASONS[static_cast<size_t>(reason)] : std::to_string(reason));
+    if (!known) {
+      return E_INVALIDARG;
+    }
+    if (SUCCEEDED(result) && page() != nullptr) {
+      SetFocus(page());
+    }
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler*,
+                                                   EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_LostFocus(ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler*,
+                                                      EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parentWindow) override {
+    if (parentWindow == nullptr) {
+      return E_POINTER;
+    }
+    *parentWindow = parent_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+    return traced_call("NotifyParentWindowPositionChanged");
+  }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    const HRESULT result = traced_call("Close");
+    close_page(web_view_.get());
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** coreWebView2) override {
+    constexpr std::string_view CALL = "get_CoreWebView2";
+    if (coreWebView2 == nullptr) {
+      return E_POINTER;
+    }
+    *coreWebView2 = nullptr;
+    if (const HRESULT result = traced_call(CALL); FAILED(result)) {
+      return result;
+    }
+    if (!injected_null_result(CALL)) {
+      *coreWebView2 = web_view_.share().release();
+    }
+    return S_OK;
+  }
+
+ private:
+  HWND page() const { return page_window_of(web_view_.get()); }
+
+  void set_bounds(const RECT& bounds) {
+    bounds_ = bounds;
+    MoveWindow(page(), bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
+  }
+
+  HWND parent_;
+  ComPtr<ICoreWebView2> web_view_;
+  RECT bounds_{};
+  BOOL visible_ = TRUE;
+  double zoom_ = 1.0;
+};
+
+}  // namespace
+
+ComPtr<ICoreWebView2Controller> make_controller(HWND parent) {
+  return ComPtr<ICoreWebView2Controller>(new Controller(parent));
+}

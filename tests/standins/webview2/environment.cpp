@@ -1,0 +1,184 @@
+#include <string>
+
+#include "standin.h"
+#include "switches.h"
+#include "window/co_task_mem_string.h"
+
+namespace {
+
+std::string window_class_of(HWND window) {
+  wchar_t name[256];
+  const int length = GetClassNameW(window, name, static_cast<int>(std::size(name)));
+  return length > 0 ? traced_text(name) : "null";
+}
+
+class ControllerOptions final : public ComImplementation<ICoreWebView2ControllerOptions> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override { return copy_to_co_task_mem(profile_, value); }
+  HRESULT STDMETHODCALLTYPE put_ProfileName(LPCWSTR value) override {
+    const HRESULT result = traced_call("put_ProfileName", traced_text(value));
+    if (SUCCEEDED(result)) {
+      profile_ = value == nullptr ? L"" : value;
+    }
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
+    if (value == nullptr) {
+      return E_POINTER;
+    }
+    *value = in_private_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
+    const HRESULT result = traced_call("put_IsInPrivateModeEnabled", traced_flag(value));
+    if (SUCCEEDED(result)) {
+      in_private_ = value;
+    }
+    return result;
+  }
+
+ private:
+  std::wstring profile_;
+  BOOL in_private_ = FALSE;
+};
+
+// Starts a controller's creation in `parent`: checks, then the completion
+// through the message queue.
+HRESULT create_controller(std::string_view call, HWND parent,
+                          ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* completed_handler) {
+  ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> handler;
+  if (const HRESULT usable = usable_handler(completed_handler, handler); FAILED(usable)) {
+    return usable;
+  }
+  if (!IsWindow(parent)) {
+    return HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);
+  }
+  deliver_later([call, parent, handler = std::move(handler)] {
+    const std::string key = std::string(call) + ":completion";
+    HRESULT error = injected_failure(key).value_or(S_OK);
+    // The parent went before the creation finished.
+    if (SUCCEEDED(error) && !IsWindow(parent)) {
+      error = E_ABORT;
+    }
+    const auto controller =
+        FAILED(error) || injected_null_result(key) ? ComPtr<ICoreWebView2Controller>() : make_controller(parent);
+    trace("complete " + std::string(call) + " " + traced_result(error) + (controller ? "" : " null"));
+    handler->Invoke(error, controller.get());
+  });
+  return S_OK;
+}
+
+// The environment interfaces, oldest first.
+constexpr const IID* ENVIRONMENT_CHAIN[] = {
+    &IID_OF<ICoreWebView2Environment>,  &IID_OF<ICoreWebView2Environment2>, &IID_OF<ICoreWebView2Environment3>,
+    &IID_OF<ICoreWebView2Environment4>, &IID_OF<ICoreWebView2Environment5>, &IID_OF<ICoreWebView2Environment6>,
+    &IID_OF<ICoreWebView2Environment7>, &IID_OF<ICoreWebView2Environment8>, &IID_OF<ICoreWebView2Environment9>,
+    &IID_OF<ICoreWebView2Environment10>};
+
+class Environment final : public ComImplementation<ICoreWebView2Environment10> {
+ public:
+  Environment()
+      : version_(offered_version(STANDIN_ENVIRONMENT_VERSION_VARIABLE, static_cast<int>(std::size(ENVIRONMENT_CHAIN)))) {}
+  ~Environment() override { trace("released Environment"); }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    return query_versions<ICoreWebView2Environment10>(this, ENVIRONMENT_CHAIN, version_, iid, object);
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    constexpr std::string_view CALL = "CreateCoreWebView2Controller";
+    if (const HRESULT result = traced_call(CALL, "parent=" + window_class_of(parentWindow)); FAILED(result)) {
+      return result;
+    }
+    return create_controller(CALL, parentWindow, handler);
+  }
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
+                                                      ICoreWebView2WebResourceResponse**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* versionInfo) override {
+    return copy_to_co_task_mem(L"126.0.2592.51 stand-in", versionInfo);
+  }
+  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
+                                                           EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR, LPCWSTR, IStream*, LPCWSTR,
+                                                     ICoreWebView2WebResourceRequest**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
+      HWND, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler*,
+                                                     EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreatePrintSettings(ICoreWebView2PrintSettings**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ProcessInfosChanged(ICoreWebView2ProcessInfosChangedEventHandler*,
+                                                    EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_ProcessInfosChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateContextMenuItem(LPCWSTR, IStream*, COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND,
+                                                  ICoreWebView2ContextMenuItem**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) override {
+    constexpr std::string_view CALL = "CreateCoreWebView2ControllerOptions";
+    if (value == nullptr) {
+      return E_POINTER;
+    }
+    *value = nullptr;
+    if (const HRESULT result = traced_call(CALL); FAILED(result)) {
+      return result;
+    }
+    if (!injected_null_result(CALL)) {
+      *value = make_controller_options().release();
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
+      HWND ParentWindow, ICoreWebView2ControllerOptions* options,
+      ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    constexpr std::string_view CALL = "CreateCoreWebView2ControllerWithOptions";
+    BOOL in_private = FALSE;
+    if (options == nullptr || FAILED(options->get_IsInPrivateModeEnabled(&in_private))) {
+      return E_INVALIDARG;
+    }
+    const HRESULT result =
+        traced_call(CALL, "parent=" + window_class_of(ParentWindow) + " InPrivate=" + traced_flag(in_private));
+    if (FAILED(result)) {
+      return result;
+    }
+    return create_controller(CALL, ParentWindow, handler);
+  }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionControllerWithOptions(
+      HWND, ICoreWebView2ControllerOptions*,
+      ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {
+    return E_NOTIMPL;
+  }
+
+ private:
+  int version_;
+};
+
+}  // namespace
+
+ComPtr<ICoreWebView2Environment> make_environment() {
+  return ComPtr<ICoreWebView2Environment>(new Environment);
+}
+
+ComPtr<ICoreWebView2ControllerOptions> make_controller_options() {
+  return ComPtr<ICoreWebView2ControllerOptions>(new ControllerOptions);
+}

@@ -1,0 +1,162 @@
+// Stand-in for the WebView2 runtime and its loader, for tests and the demo
+// only (never shipped): WebView2Loader.dll exporting
+// CreateCoreWebView2EnvironmentWithOptions and implementing the environment,
+// controller options, controller, web view, settings and page events with
+// the runtime's ABI. It behaves like the runtime where a host can notice:
+// - the runtime folder: WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, when set,
+//   replaces the folder argument; a folder (absolute, or relative to the
+//   program) is a runtime only when it holds the marker file
+//   "standin-webview2-runtime.marker", else the creation fails with
+//   0x80070002; a folder under \Edge\Application\ fails with 0x80070032;
+//   without a folder the installed runtime is used;
+// - the apartment: CO_E_NOTINITIALIZED without COM, RPC_E_CHANGED_MODE in a
+//   multithreaded apartment;
+// - completions and page events arrive through the message queue of the
+//   thread that made the call, so a host that does not dispatch its
+//   messages waits forever;
+// - the controller puts a page window (class "StandInWebView2Page") into
+//   the host's window, which shows the URL it was sent to and carries it as
+//   its window text.
+//
+// Switches (environment variables, read at every environment creation):
+//   STANDIN_WEBVIEW2_TRACE=<file>         append one line per call the host
+//                                         makes, flushed at once: the options
+//                                         as read through their getters, the
+//                                         folders as received (null vs ""),
+//                                         InPrivate, each setting with its
+//                                         value, the script, the URL, bounds,
+//                                         visibility, focus moves, position
+//                                         notifications, and each completion
+//                                         and page event delivered
+//   STANDIN_WEBVIEW2_NO_RUNTIME=1         no installed runtime: a creation
+//                                         without a runtime folder fails with
+//                                         0x80070002
+//   STANDIN_WEBVIEW2_ENVIRONMENT_VERSION=<n>  offer ICoreWebView2Environment
+//                                         up to version n (default 10)
+//   STANDIN_WEBVIEW2_SETTINGS_VERSION=<n> offer ICoreWebView2Settings up to
+//                                         version n (default 9)
+//   STANDIN_WEBVIEW2_FAIL=<call>=<HRESULT>[;...]  that call returns the
+//                                         HRESULT; "<call>:completion=<HRESULT>"
+//                                         delivers it as the completion's
+//                                         error instead; <call> is the method
+//                                         name as traced (e.g. Navigate,
+//                                         put_IsZoomControlEnabled)
+//   STANDIN_WEBVIEW2_NULL_RESULT=<call>[;...]  that getter ("<call>") or
+//                                         completion ("<call>:completion")
+//                                         succeeds without an object
+//   STANDIN_WEBVIEW2_DELAY_MS=<ms>        hold back every completion and page
+//                                         event by that long
+// Driving the page (from any process): WM_COPYDATA to the page window with
+// dwData 1 and the posted value as UTF-16 JSON text simulates
+// window.ipc.postMessage; dwData 2 simulates window.close(). The names and
+// codes are in switches.h.
+
+#include <objbase.h>
+
+#include <string>
+
+#include "standin.h"
+#include "switches.h"
+
+namespace {
+
+constexpr std::string_view CREATE_ENVIRONMENT = "CreateCoreWebView2EnvironmentWithOptions";
+constexpr wchar_t BROWSER_FOLDER_VARIABLE[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
+constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+
+void trace_string_option(ICoreWebView2EnvironmentOptions* options, const char* name,
+                         HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*getter)(LPWSTR*)) {
+  LPWSTR value = nullptr;
+  const HRESULT result = (options->*getter)(&value);
+  trace(std::string("EnvironmentOptions.") + name + " " +
+        (SUCCEEDED(result) ? traced_text(value) : traced_result(result)));
+  // The caller of an options getter owns what it returns.
+  CoTaskMemFree(value);
+}
+
+void trace_options(ICoreWebView2EnvironmentOptions* options) {
+  if (options == nullptr) {
+    trace("EnvironmentOptions null");
+    return;
+  }
+  trace_string_option(options, "AdditionalBrowserArguments",
+                      &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments);
+  trace_string_option(options, "Language", &ICoreWebView2EnvironmentOptions::get_Language);
+  trace_string_option(options, "TargetCompatibleBrowserVersion",
+                      &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion);
+  BOOL allow = FALSE;
+  const HRESULT result = options->get_AllowSingleSignOnUsingOSPrimaryAccount(&allow);
+  trace("EnvironmentOptions.AllowSingleSignOnUsingOSPrimaryAccount " +
+        (SUCCEEDED(result) ? traced_flag(allow) : traced_result(result)));
+}
+
+HRESULT apartment_state() {
+  APTTYPE type;
+  APTTYPEQUALIFIER qualifier;
+  const HRESULT result = CoGetApartmentType(&type, &qualifier);
+  if (result == CO_E_NOTINITIALIZED) {
+    return CO_E_NOTINITIALIZED;
+  }
+  return SUCCEEDED(result) && (type == APTTYPE_STA || type == APTTYPE_MAINSTA) ? S_OK : RPC_E_CHANGED_MODE;
+}
+
+std::wstring program_directory() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring directory(path, length);
+  return directory.substr(0, directory.find_last_of(L'\\'));
+}
+
+// Whether the runtime is found: in the folder named by the variable or the
+// argument, or installed.
+HRESULT runtime_state(PCWSTR folder_argument) {
+  std::wstring folder = switch_value(BROWSER_FOLDER_VARIABLE);
+  if (folder.empty() && folder_argument != nullptr) {
+    folder = folder_argument;
+  }
+  if (folder.empty()) {
+    trace("runtime installed");
+    return switch_value(STANDIN_NO_RUNTIME_VARIABLE) == L"1" ? NO_RUNTIME : S_OK;
+  }
+  trace("runtime " + traced_text(folder.c_str()));
+  if (folder.find(L"\\Edge\\Application\\") != std::wstring::npos) {
+    return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
+  }
+  const bool relative = folder.size() < 2 || (folder[1] != L':' && folder[0] != L'\\');
+  const std::wstring marker = (relative ? program_directory() + L"\\" : std::wstring()) + folder + L"\\" +
+                              STANDIN_RUNTIME_MARKER;
+  return GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES ? NO_RUNTIME : S_OK;
+}
+
+}  // namespace
+
+extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    PCWSTR browserExecutableFolder, PCWSTR userDataFolder, ICoreWebView2EnvironmentOptions* environmentOptions,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler) {
+  trace(std::string(CREATE_ENVIRONMENT) + " " + traced_text(browserExecutableFolder) + " " +
+        traced_text(userDataFolder));
+  trace_options(environmentOptions);
+  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> handler;
+  if (const HRESULT usable = usable_handler(environmentCreatedHandler, handler); FAILED(usable)) {
+    return usable;
+  }
+  if (const HRESULT apartment = apartment_state(); FAILED(apartment)) {
+    return apartment;
+  }
+  if (const auto failure = injected_failure(CREATE_ENVIRONMENT)) {
+    return *failure;
+  }
+  if (const HRESULT runtime = runtime_state(browserExecutableFolder); FAILED(runtime)) {
+    return runtime;
+  }
+  deliver_later([handler = std::move(handler)] {
+    const std::string key = std::string(CREATE_ENVIRONMENT) + ":completion";
+    const HRESULT error = injected_failure(key).value_or(S_OK);
+    const auto environment =
+        FAILED(error) || injected_null_result(key) ? ComPtr<ICoreWebView2Environment>() : make_environment();
+    trace("complete " + std::string(CREATE_ENVIRONMENT) + " " + traced_result(error) +
+          (environment ? "" : " null"));
+    handler->Invoke(error, environment.get());
+  });
+  return S_OK;
+}

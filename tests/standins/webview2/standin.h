@@ -1,0 +1,124 @@
+#pragma once
+
+// Shared parts of the stand-in runtime: the trace, the switches, delivery
+// through the caller's message queue, and the objects one environment makes.
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "window/com_implementation.h"
+#include "window/com_ptr.h"
+#include "window/webview2_interfaces.h"
+
+// --- trace -----------------------------------------------------------------
+
+// Appends one line to the trace file, if one is named.
+void trace(std::string_view line);
+
+// Argument forms in the trace: a string in double quotes (escaped) or null,
+// a BOOL as TRUE/FALSE (other values in decimal), an HRESULT in hex.
+std::string traced_text(LPCWSTR text);
+std::string traced_flag(BOOL value);
+std::string traced_result(HRESULT result);
+
+// --- switches ----------------------------------------------------------------
+
+std::wstring switch_value(const wchar_t* variable);
+// The HRESULT an entry "<key>=<HRESULT>" of STANDIN_WEBVIEW2_FAIL names.
+std::optional<HRESULT> injected_failure(std::string_view key);
+// Whether STANDIN_WEBVIEW2_NULL_RESULT lists the key.
+bool injected_null_result(std::string_view key);
+// A version switch's value, `highest` when unset or out of range.
+int offered_version(const wchar_t* variable, int highest);
+
+// Traces a call of the host and answers with the failure injected for it,
+// or S_OK.
+HRESULT traced_call(std::string_view call, const std::string& arguments = {});
+
+// --- delivery ----------------------------------------------------------------
+
+class Delivery {
+ public:
+  Delivery() = default;
+  Delivery(const Delivery&) = delete;
+  Delivery& operator=(const Delivery&) = delete;
+  virtual ~Delivery() = default;
+  virtual void run() = 0;
+};
+
+template <typename Action>
+class ActionDelivery final : public Delivery {
+ public:
+  explicit ActionDelivery(Action action) : action_(std::move(action)) {}
+  void run() override { action_(); }
+
+ private:
+  Action action_;
+};
+
+// Queues the delivery on the calling thread's message queue (held back by
+// the delay switch); it runs when that thread dispatches its messages.
+void post_delivery(std::unique_ptr<Delivery> delivery);
+
+template <typename Action>
+void deliver_later(Action action) {
+  post_delivery(std::make_unique<ActionDelivery<Action>>(std::move(action)));
+}
+
+// The completion handler as the runtime uses it: asked for its own
+// interface first, as a host's handler must answer.
+template <typename Handler>
+HRESULT usable_handler(Handler* handler, ComPtr<Handler>& usable) {
+  if (handler == nullptr) {
+    return E_INVALIDARG;
+  }
+  return query_interface(handler, usable);
+}
+
+// The name of an interface the stand-in knows, for the trace.
+std::string interface_name(REFIID iid);
+
+// QueryInterface of an object whose class implements a whole chain of
+// versioned interfaces (`chain`, oldest first, `Latest` the last one) but
+// offers only IUnknown and the first `version` of them. Traced.
+template <typename Latest, size_t Count>
+HRESULT query_versions(Latest* self, const IID* const (&chain)[Count], int version, REFIID iid, void** object) {
+  if (object == nullptr) {
+    return E_POINTER;
+  }
+  bool offers = iid == IID_OF<IUnknown>;
+  for (size_t index = 0; index < Count && static_cast<int>(index) < version; ++index) {
+    offers = offers || iid == *chain[index];
+  }
+  *object = offers ? self : nullptr;
+  const HRESULT result = offers ? S_OK : E_NOINTERFACE;
+  trace("QueryInterface " + interface_name(iid) + " " + traced_result(result));
+  if (offers) {
+    self->AddRef();
+  }
+  return result;
+}
+
+HINSTANCE standin_module();
+
+// --- objects -------------------------------------------------------------------
+
+ComPtr<ICoreWebView2Environment> make_environment();
+ComPtr<ICoreWebView2ControllerOptions> make_controller_options();
+// A controller whose web view shows its page in a child window of `parent`.
+ComPtr<ICoreWebView2Controller> make_controller(HWND parent);
+
+// A web view showing its page in a new child window of `parent`.
+ComPtr<ICoreWebView2> make_web_view(HWND parent);
+// The page window of a web view the stand-in made; null once it is gone.
+HWND page_window_of(ICoreWebView2* web_view);
+// Ends the page of a web view the stand-in made: its window goes.
+void close_page(ICoreWebView2* web_view);
+
+ComPtr<ICoreWebView2Settings> make_settings();
+ComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json);

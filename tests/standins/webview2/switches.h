@@ -1,0 +1,42 @@
+#pragma once
+
+#include <windows.h>
+
+// What the stand-in WebView2 runtime and the tests that drive it agree on:
+// the environment variables that steer it, the file that makes a folder a
+// runtime folder, and how a driver makes its page act. The variables are
+// read anew at every environment creation (the trace file at every line).
+
+// File the trace is appended to, one line per call, flushed at once.
+inline constexpr wchar_t STANDIN_TRACE_VARIABLE[] = L"STANDIN_WEBVIEW2_TRACE";
+// "1": no runtime is installed, so a creation without a runtime folder fails.
+inline constexpr wchar_t STANDIN_NO_RUNTIME_VARIABLE[] = L"STANDIN_WEBVIEW2_NO_RUNTIME";
+// Highest ICoreWebView2EnvironmentN offered (1 to 10, default 10).
+inline constexpr wchar_t STANDIN_ENVIRONMENT_VERSION_VARIABLE[] = L"STANDIN_WEBVIEW2_ENVIRONMENT_VERSION";
+// Highest ICoreWebView2SettingsN offered (1 to 9, default 9).
+inline constexpr wchar_t STANDIN_SETTINGS_VERSION_VARIABLE[] = L"STANDIN_WEBVIEW2_SETTINGS_VERSION";
+// Calls to fail, separated by ';': "<call>=<HRESULT>" makes the call return
+// the HRESULT, "<call>:completion=<HRESULT>" makes its completion carry it.
+// Example: "Navigate=0x80070057;CreateCoreWebView2EnvironmentWithOptions:completion=0x80004005".
+inline constexpr wchar_t STANDIN_FAIL_VARIABLE[] = L"STANDIN_WEBVIEW2_FAIL";
+// Calls that succeed without handing over their object, separated by ';':
+// "<call>" for a getter, "<call>:completion" for a completion.
+inline constexpr wchar_t STANDIN_NULL_RESULT_VARIABLE[] = L"STANDIN_WEBVIEW2_NULL_RESULT";
+// Milliseconds by which every completion and page event is held back.
+inline constexpr wchar_t STANDIN_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW2_DELAY_MS";
+
+// A folder named as the runtime folder holds a runtime when it has this file.
+inline constexpr wchar_t STANDIN_RUNTIME_MARKER[] = L"standin-webview2-runtime.marker";
+
+// The window class of the page window the stand-in puts into the host's
+// window. Its text is the URL it was sent to.
+inline constexpr wchar_t STANDIN_PAGE_CLASS[] = L"StandInWebView2Page";
+
+// WM_COPYDATA codes (COPYDATASTRUCT::dwData) a driver sends to the page
+// window, from any process. The page then acts through the message queue
+// of the thread that created the web view.
+// The page posts a message; the data is its value as JSON text in UTF-16
+// (a JSON string for window.ipc.postMessage("text")).
+inline constexpr ULONG_PTR STANDIN_PAGE_POSTS_MESSAGE = 1;
+// The page calls window.close(); no data.
+inline constexpr ULONG_PTR STANDIN_PAGE_CLOSES_WINDOW = 2;

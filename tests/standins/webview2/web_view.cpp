@@ -1,0 +1,367 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "standin.h"
+#include "switches.h"
+#include "window/co_task_mem_string.h"
+
+namespace {
+
+constexpr std::string_view ADD_SCRIPT = "AddScriptToExecuteOnDocumentCreated";
+
+// Registered event handlers by token.
+template <typename Handler>
+class EventHandlers {
+ public:
+  HRESULT add(std::string_view call, Handler* handler, EventRegistrationToken* token) {
+    if (const HRESULT result = traced_call(call); FAILED(result)) {
+      return result;
+    }
+    if (handler == nullptr || token == nullptr) {
+      return E_INVALIDARG;
+    }
+    token->value = next_token_++;
+    handlers_.emplace(token->value, ComPtr<Handler>::share(handler));
+    return S_OK;
+  }
+  HRESULT remove(std::string_view call, EventRegistrationToken token) {
+    trace(std::string(call) + " " + std::to_string(token.value));
+    handlers_.erase(token.value);
+    return S_OK;
+  }
+  // References of their own, so that a handler may remove itself.
+  std::vector<ComPtr<Handler>> current() const {
+    std::vector<ComPtr<Handler>> handlers;
+    for (const auto& [token, handler] : handlers_) {
+      handlers.push_back(handler.share());
+    }
+    return handlers;
+  }
+
+ private:
+  std::map<INT64, ComPtr<Handler>> handlers_;
+  INT64 next_token_ = 1;
+};
+
+// Navigate refuses what is no absolute URL (no scheme before a colon).
+bool is_absolute_url(std::wstring_view url) {
+  const size_t colon = url.find(L':');
+  if (colon == 0 || colon == std::wstring_view::npos) {
+    return false;
+  }
+  for (const wchar_t c : url.substr(0, colon)) {
+    if (!iswalnum(c) && c != L'+' && c != L'-' && c != L'.') {
+      return false;
+    }
+  }
+  return true;
+}
+
+class WebView;
+LRESULT CALLBACK page_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+HWND create_page_window(HWND parent, WebView* web_view) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = page_window_proc;
+  window_class.hInstance = standin_module();
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.lpszClassName = STANDIN_PAGE_CLASS;
+  RegisterClassExW(&window_class);
+  RECT client{};
+  GetClientRect(parent, &client);
+  return CreateWindowExW(0, STANDIN_PAGE_CLASS, L"about:blank", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                         client.bottom, parent, nullptr, standin_module(), web_view);
+}
+
+class WebView final : public ComImplementation<ICoreWebView2> {
+ public:
+  explicit WebView(HWND parent) : settings_(make_settings()), page_window_(create_page_window(parent, this)) {}
+  ~WebView() override {
+    close();
+    trace("released WebView");
+  }
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  HWND page_window() const { return page_window_; }
+  const std::wstring& url() const { return url_; }
+
+  void close() {
+    if (page_window_ != nullptr) {
+      DestroyWindow(page_window_);
+    }
+  }
+  void page_window_destroyed() { page_window_ = nullptr; }
+
+  // The page posted a message: each handler learns of it, on the creating
+  // thread.
+  void page_posts_message(std::wstring json) {
+    trace("page postMessage " + traced_text(json.c_str()));
+    deliver_later([self = share(), json = std::move(json)] {
+      for (const auto& handler : self->message_handlers_.current()) {
+        trace("event WebMessageReceived");
+        handler->Invoke(self.get(), make_web_message_args(self->url_, json).get());
+      }
+    });
+  }
+
+  // The page called window.close().
+  void page_closes_window() {
+    trace("page window.close()");
+    deliver_later([self = share()] {
+      for (const auto& handler : self->close_handlers_.current()) {
+        trace("event WindowCloseRequested");
+        handler->Invoke(self.get(), nullptr);
+      }
+    });
+  }
+
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    constexpr std::string_view CALL = "get_Settings";
+    if (settings == nullptr) {
+      return E_POINTER;
+    }
+    *settings = nullptr;
+    if (const HRESULT result = traced_call(CALL); FAILED(result)) {
+      return result;
+    }
+    if (!injected_null_result(CALL)) {
+      *settings = settings_.share().release();
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override { return copy_to_co_task_mem(url_, uri); }
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    if (const HRESULT result = traced_call("Navigate", traced_text(uri)); FAILED(result)) {
+      return result;
+    }
+    if (uri == nullptr || !is_absolute_url(uri)) {
+      return E_INVALIDARG;
+    }
+    url_ = uri;
+    if (page_window_ != nullptr) {
+      SetWindowTextW(page_window_, url_.c_str());
+      InvalidateRect(page_window_, nullptr, TRUE);
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler*,
+                                                   EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler*,
+                                               EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler*,
+                                              EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_HistoryChanged(ICoreWebView2HistoryChangedEventHandler*,
+                                               EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler*,
+                                                    EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler*,
+                                                        EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(ICoreWebView2NavigationCompletedEventHandler*,
+                                                         EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler*,
+                                                    EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler*,
+                                                    EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler*,
+                                              EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* completed) override {
+    if (const HRESULT result = traced_call(ADD_SCRIPT, traced_text(javaScript)); FAILED(result)) {
+      return result;
+    }
+    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> handler;
+    if (const HRESULT usable = usable_handler(completed, handler); FAILED(usable)) {
+      return usable;
+    }
+    if (javaScript == nullptr) {
+      return E_INVALIDARG;
+    }
+    const std::wstring id = std::to_wstring(++scripts_);
+    deliver_later([id, handler = std::move(handler)] {
+      const HRESULT error = injected_failure(std::string(ADD_SCRIPT) + ":completion").value_or(S_OK);
+      trace("complete " + std::string(ADD_SCRIPT) + " " + traced_result(error));
+      handler->Invoke(error, SUCCEEDED(error) ? id.c_str() : nullptr);
+    });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR, ICoreWebView2ExecuteScriptCompletedHandler*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT, IStream*,
+                                           ICoreWebView2CapturePreviewCompletedHandler*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Reload() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                   EventRegistrationToken* token) override {
+    return message_handlers_.add("add_WebMessageReceived", handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override {
+    return message_handlers_.remove("remove_WebMessageReceived", token);
+  }
+  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR,
+                                                       ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GoBack() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GoForward() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR,
+                                                             ICoreWebView2DevToolsProtocolEventReceiver**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Stop() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler*,
+                                                   EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler*,
+                                                     EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(ICoreWebView2ContainsFullScreenElementChangedEventHandler*,
+                                                                 EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventRegistrationToken) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler*,
+                                                     EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override {
+    return close_handlers_.add("add_WindowCloseRequested", handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override {
+    return close_handlers_.remove("remove_WindowCloseRequested", token);
+  }
+
+ private:
+  ComPtr<WebView> share() {
+    AddRef();
+    return ComPtr<WebView>(this);
+  }
+
+  ComPtr<ICoreWebView2Settings> settings_;
+  HWND page_window_;
+  std::wstring url_;
+  unsigned scripts_ = 0;
+  EventHandlers<ICoreWebView2WebMessageReceivedEventHandler> message_handlers_;
+  EventHandlers<ICoreWebView2WindowCloseRequestedEventHandler> close_handlers_;
+};
+
+void paint_page(HWND window, const WebView* web_view) {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  const std::wstring text = L"Stand-in web view\n\n" + (web_view != nullptr ? web_view->url() : std::wstring());
+  RECT area = client;
+  area.top += (client.bottom - client.top) / 3;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+  EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK page_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* web_view = reinterpret_cast<WebView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_NCCREATE:
+      SetWindowLongPtrW(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+      break;
+    case WM_PAINT:
+      paint_page(window, web_view);
+      return 0;
+    case WM_COPYDATA: {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+      if (web_view == nullptr) {
+        return FALSE;
+      }
+      if (data->dwData == STANDIN_PAGE_POSTS_MESSAGE) {
+        web_view->page_posts_message(std::wstring(static_cast<const wchar_t*>(data->lpData),
+                                                  data->cbData / sizeof(wchar_t)));
+        return TRUE;
+      }
+      if (data->dwData == STANDIN_PAGE_CLOSES_WINDOW) {
+        web_view->page_closes_window();
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_NCDESTROY:
+      if (web_view != nullptr) {
+        web_view->page_window_destroyed();
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+ComPtr<ICoreWebView2> make_web_view(HWND parent) { return ComPtr<ICoreWebView2>(new WebView(parent)); }
+
+HWND page_window_of(ICoreWebView2* web_view) { return static_cast<WebView*>(web_view)->page_window(); }
+
+void close_page(ICoreWebView2* web_view) { static_cast<WebView*>(web_view)->close(); }

@@ -1,0 +1,93 @@
+#include "support/standin_webview2.h"
+
+#include "launcher/runtime_selection.h"
+#include "support/files.h"
+
+namespace {
+
+constexpr UINT SEND_TIMEOUT_MS = 10000;
+
+std::optional<std::wstring> number_or_unset(unsigned value) {
+  return value == 0 ? std::nullopt : std::optional<std::wstring>(std::to_wstring(value));
+}
+
+std::optional<std::wstring> text_or_unset(const std::wstring& value) {
+  return value.empty() ? std::nullopt : std::optional<std::wstring>(value);
+}
+
+std::optional<std::wstring> variable(const wchar_t* name) {
+  const DWORD length = GetEnvironmentVariableW(name, nullptr, 0);
+  if (length == 0) {
+    return std::nullopt;
+  }
+  std::wstring value(length, L'\0');
+  value.resize(GetEnvironmentVariableW(name, value.data(), length));
+  return value;
+}
+
+bool send_page_data(HWND page, ULONG_PTR code, std::wstring_view data) {
+  COPYDATASTRUCT copy{};
+  copy.dwData = code;
+  copy.cbData = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+  copy.lpData = const_cast<wchar_t*>(data.data());
+  DWORD_PTR answer = FALSE;
+  return SendMessageTimeoutW(page, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL, SEND_TIMEOUT_MS,
+                             &answer) != 0 &&
+         answer == TRUE;
+}
+
+}  // namespace
+
+std::map<std::wstring, std::optional<std::wstring>> standin_environment(const StandInSwitches& switches) {
+  return {
+      {STANDIN_TRACE_VARIABLE, text_or_unset(switches.trace_file)},
+      {STANDIN_NO_RUNTIME_VARIABLE, switches.no_runtime ? std::optional<std::wstring>(L"1") : std::nullopt},
+      {STANDIN_ENVIRONMENT_VERSION_VARIABLE, number_or_unset(static_cast<unsigned>(switches.environment_version))},
+      {STANDIN_SETTINGS_VERSION_VARIABLE, number_or_unset(static_cast<unsigned>(switches.settings_version))},
+      {STANDIN_FAIL_VARIABLE, text_or_unset(switches.fail)},
+      {STANDIN_NULL_RESULT_VARIABLE, text_or_unset(switches.null_result)},
+      {STANDIN_DELAY_VARIABLE, number_or_unset(switches.delay_ms)},
+      {RUNTIME_FOLDER_VARIABLE, switches.browser_folder},
+  };
+}
+
+ScopedStandInSwitches::ScopedStandInSwitches(const StandInSwitches& switches) {
+  for (const auto& [name, value] : standin_environment(switches)) {
+    previous_[name] = variable(name.c_str());
+    SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+  }
+}
+
+ScopedStandInSwitches::~ScopedStandInSwitches() {
+  for (const auto& [name, value] : previous_) {
+    SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+  }
+}
+
+bool make_standin_runtime_folder(const std::wstring& folder) {
+  return (exists(folder) || make_directory(folder)) && write_file(folder + L"\\" + STANDIN_RUNTIME_MARKER, "");
+}
+
+HWND find_standin_page(HWND ancestor) {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  EnumChildWindows(
+      ancestor,
+      [](HWND window, LPARAM context) -> BOOL {
+        wchar_t name[64];
+        if (GetClassNameW(window, name, 64) > 0 && std::wstring_view(name) == STANDIN_PAGE_CLASS) {
+          reinterpret_cast<Search*>(context)->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool page_posts_message(HWND page, std::wstring_view json) {
+  return send_page_data(page, STANDIN_PAGE_POSTS_MESSAGE, json);
+}
+
+bool page_closes_window(HWND page) { return send_page_data(page, STANDIN_PAGE_CLOSES_WINDOW, {}); }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "standins/webview2/switches.h"
+
+// How the stand-in WebView2 runtime is to behave: the switches it reads
+// from the environment (see tests/standins/webview2/switches.h).
+struct StandInSwitches {
+  std::wstring trace_file;               // empty: no trace
+  bool no_runtime = false;               // no installed runtime
+  int environment_version = 0;           // 0: the highest (10)
+  int settings_version = 0;              // 0: the highest (9)
+  std::wstring fail;                     // "<call>[:completion]=<HRESULT>;..."
+  std::wstring null_result;              // "<call>[:completion];..."
+  unsigned delay_ms = 0;                 // completions and page events held back
+  std::optional<std::wstring> browser_folder;  // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
+};
+
+// The switches as environment changes for a child process (ChildOptions):
+// every switch is set or removed, so nothing leaks in from the test's own.
+std::map<std::wstring, std::optional<std::wstring>> standin_environment(const StandInSwitches& switches);
+
+// The switches set in this process's own environment while the value
+// lives, and the previous values put back afterwards.
+class ScopedStandInSwitches {
+ public:
+  explicit ScopedStandInSwitches(const StandInSwitches& switches);
+  ScopedStandInSwitches(const ScopedStandInSwitches&) = delete;
+  ScopedStandInSwitches& operator=(const ScopedStandInSwitches&) = delete;
+  ~ScopedStandInSwitches();
+
+ private:
+  std::map<std::wstring, std::optional<std::wstring>> previous_;
+};
+
+// Makes `folder` a runtime folder the stand-in accepts.
+bool make_standin_runtime_folder(const std::wstring& folder);
+
+// The stand-in's page window below `ancestor` (any process); null if none.
+HWND find_standin_page(HWND ancestor);
+
+// The page posts a value (given as JSON text), as window.ipc.postMessage
+// does; the page calls window.close(). True when the page window took it.
+bool page_posts_message(HWND page, std::wstring_view json);
+bool page_closes_window(HWND page);

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "window/message_wait.h"
+
+namespace {
+
+constexpr UINT ARRIVE = WM_APP + 7;
+constexpr UINT OTHER = WM_APP + 8;
+
+struct Wait {
+  bool arrived = false;
+  int others_handled = 0;
+};
+
+LRESULT CALLBACK wait_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* wait = reinterpret_cast<Wait*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == ARRIVE) {
+    wait->arrived = true;
+    return 0;
+  }
+  if (message == OTHER) {
+    ++wait->others_handled;
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+TEST(MessageWait, DispatchesOtherMessagesUntilArrivalAndKeepsAQuitRequest) {
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = wait_window_proc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"MessageWaitTest";
+  RegisterClassW(&window_class);
+  const HWND window = CreateWindowExW(0, L"MessageWaitTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  Wait wait;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&wait));
+
+  PostMessageW(window, OTHER, 0, 0);
+  PostQuitMessage(3);
+  PostMessageW(window, OTHER, 0, 0);
+  PostMessageW(window, ARRIVE, 0, 0);
+  pump_messages_until(wait.arrived);
+
+  EXPECT_TRUE(wait.arrived);
+  EXPECT_EQ(wait.others_handled, 2);
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit request is still there";
+  EXPECT_EQ(message.wParam, 3u);
+  DestroyWindow(window);
+}

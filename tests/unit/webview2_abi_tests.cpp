@@ -1,0 +1,246 @@
+// Checks our WebView2 declarations against the runtime's ABI, independently
+// of any runtime: calls through the declared interfaces land on fake
+// objects whose vtable entries record the slot they sit in.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+
+#include "window/webview2_interfaces.h"
+
+namespace {
+
+using Slot = void (*)();
+constexpr size_t SLOT_COUNT = 64;
+
+size_t called_slot = SIZE_MAX;
+
+template <size_t Index>
+HRESULT STDMETHODCALLTYPE record_slot(void*) {
+  called_slot = Index;
+  return S_OK;
+}
+
+template <size_t... Indexes>
+std::array<Slot, SLOT_COUNT> recording_vtable(std::index_sequence<Indexes...>) {
+  return {reinterpret_cast<Slot>(&record_slot<Indexes>)...};
+}
+
+// An object whose vtable pointer leads to entries that record their slot.
+// The calls pass more arguments than the stubs take, which the x64 calling
+// convention allows (the caller cleans up).
+struct FakeObject {
+  const Slot* vtable;
+};
+
+std::array<Slot, SLOT_COUNT>& fake_vtable() {
+  static std::array<Slot, SLOT_COUNT> vtable = recording_vtable(std::make_index_sequence<SLOT_COUNT>());
+  return vtable;
+}
+
+template <typename Interface>
+Interface* fake() {
+  static FakeObject object{fake_vtable().data()};
+  return reinterpret_cast<Interface*>(&object);
+}
+
+struct SlotCase {
+  const char* method;
+  size_t slot;
+  void (*call)();
+};
+
+// Each method the launcher calls (or the runtime calls on the launcher's
+// objects), with the slot the runtime's ABI gives it.
+const SlotCase SLOT_CASES[] = {
+    {"IUnknown::QueryInterface", 0, [] { fake<ICoreWebView2Controller>()->QueryInterface(IID_OF<IUnknown>, nullptr); }},
+    {"IUnknown::AddRef", 1, [] { fake<ICoreWebView2Settings9>()->AddRef(); }},
+    {"IUnknown::Release", 2, [] { fake<ICoreWebView2Environment10>()->Release(); }},
+    {"ICoreWebView2Environment::CreateCoreWebView2Controller", 3,
+     [] { fake<ICoreWebView2Environment>()->CreateCoreWebView2Controller(nullptr, nullptr); }},
+    {"ICoreWebView2Environment10::CreateCoreWebView2Controller", 3,
+     [] { fake<ICoreWebView2Environment10>()->CreateCoreWebView2Controller(nullptr, nullptr); }},
+    {"ICoreWebView2Environment10::CreateCoreWebView2ControllerOptions", 20,
+     [] { fake<ICoreWebView2Environment10>()->CreateCoreWebView2ControllerOptions(nullptr); }},
+    {"ICoreWebView2Environment10::CreateCoreWebView2ControllerWithOptions", 21,
+     [] { fake<ICoreWebView2Environment10>()->CreateCoreWebView2ControllerWithOptions(nullptr, nullptr, nullptr); }},
+    {"ICoreWebView2ControllerOptions::put_IsInPrivateModeEnabled", 6,
+     [] { fake<ICoreWebView2ControllerOptions>()->put_IsInPrivateModeEnabled(FALSE); }},
+    {"ICoreWebView2Controller::put_IsVisible", 4, [] { fake<ICoreWebView2Controller>()->put_IsVisible(TRUE); }},
+    {"ICoreWebView2Controller::put_Bounds", 6, [] { fake<ICoreWebView2Controller>()->put_Bounds(RECT{}); }},
+    {"ICoreWebView2Controller::SetBoundsAndZoomFactor", 11,
+     [] { fake<ICoreWebView2Controller>()->SetBoundsAndZoomFactor(RECT{}, 1.0); }},
+    {"ICoreWebView2Controller::MoveFocus", 12,
+     [] { fake<ICoreWebView2Controller>()->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }},
+    {"ICoreWebView2Controller::NotifyParentWindowPositionChanged", 23,
+     [] { fake<ICoreWebView2Controller>()->NotifyParentWindowPositionChanged(); }},
+    {"ICoreWebView2Controller::Close", 24, [] { fake<ICoreWebView2Controller>()->Close(); }},
+    {"ICoreWebView2Controller::get_CoreWebView2", 25, [] { fake<ICoreWebView2Controller>()->get_CoreWebView2(nullptr); }},
+    {"ICoreWebView2::get_Settings", 3, [] { fake<ICoreWebView2>()->get_Settings(nullptr); }},
+    {"ICoreWebView2::Navigate", 5, [] { fake<ICoreWebView2>()->Navigate(L""); }},
+    {"ICoreWebView2::AddScriptToExecuteOnDocumentCreated", 27,
+     [] { fake<ICoreWebView2>()->AddScriptToExecuteOnDocumentCreated(L"", nullptr); }},
+    {"ICoreWebView2::add_WebMessageReceived", 34, [] { fake<ICoreWebView2>()->add_WebMessageReceived(nullptr, nullptr); }},
+    {"ICoreWebView2::remove_WebMessageReceived", 35,
+     [] { fake<ICoreWebView2>()->remove_WebMessageReceived(EventRegistrationToken{}); }},
+    {"ICoreWebView2::add_WindowCloseRequested", 59,
+     [] { fake<ICoreWebView2>()->add_WindowCloseRequested(nullptr, nullptr); }},
+    {"ICoreWebView2Settings::put_IsStatusBarEnabled", 10, [] { fake<ICoreWebView2Settings>()->put_IsStatusBarEnabled(0); }},
+    {"ICoreWebView2Settings::put_AreDevToolsEnabled", 12, [] { fake<ICoreWebView2Settings>()->put_AreDevToolsEnabled(0); }},
+    {"ICoreWebView2Settings::put_AreDefaultContextMenusEnabled", 14,
+     [] { fake<ICoreWebView2Settings>()->put_AreDefaultContextMenusEnabled(1); }},
+    {"ICoreWebView2Settings::put_IsZoomControlEnabled", 18,
+     [] { fake<ICoreWebView2Settings>()->put_IsZoomControlEnabled(0); }},
+    {"ICoreWebView2Settings5::put_IsPinchZoomEnabled", 30, [] { fake<ICoreWebView2Settings5>()->put_IsPinchZoomEnabled(0); }},
+    {"ICoreWebView2Settings6::put_IsSwipeNavigationEnabled", 32,
+     [] { fake<ICoreWebView2Settings6>()->put_IsSwipeNavigationEnabled(0); }},
+    {"ICoreWebView2Settings9::put_IsPinchZoomEnabled", 30, [] { fake<ICoreWebView2Settings9>()->put_IsPinchZoomEnabled(0); }},
+    {"ICoreWebView2Settings9::put_IsSwipeNavigationEnabled", 32,
+     [] { fake<ICoreWebView2Settings9>()->put_IsSwipeNavigationEnabled(0); }},
+    {"ICoreWebView2Settings9::put_IsNonClientRegionSupportEnabled", 38,
+     [] { fake<ICoreWebView2Settings9>()->put_IsNonClientRegionSupportEnabled(1); }},
+    {"ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments", 3,
+     [] { fake<ICoreWebView2EnvironmentOptions>()->get_AdditionalBrowserArguments(nullptr); }},
+    {"ICoreWebView2EnvironmentOptions::get_Language", 5,
+     [] { fake<ICoreWebView2EnvironmentOptions>()->get_Language(nullptr); }},
+    {"ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion", 7,
+     [] { fake<ICoreWebView2EnvironmentOptions>()->get_TargetCompatibleBrowserVersion(nullptr); }},
+    {"ICoreWebView2EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount", 9,
+     [] { fake<ICoreWebView2EnvironmentOptions>()->get_AllowSingleSignOnUsingOSPrimaryAccount(nullptr); }},
+    {"ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler::Invoke", 3,
+     [] { fake<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>()->Invoke(S_OK, nullptr); }},
+    {"ICoreWebView2CreateCoreWebView2ControllerCompletedHandler::Invoke", 3,
+     [] { fake<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>()->Invoke(S_OK, nullptr); }},
+    {"ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler::Invoke", 3,
+     [] { fake<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>()->Invoke(S_OK, nullptr); }},
+    {"ICoreWebView2WebMessageReceivedEventHandler::Invoke", 3,
+     [] { fake<ICoreWebView2WebMessageReceivedEventHandler>()->Invoke(nullptr, nullptr); }},
+    {"ICoreWebView2WindowCloseRequestedEventHandler::Invoke", 3,
+     [] { fake<ICoreWebView2WindowCloseRequestedEventHandler>()->Invoke(nullptr, nullptr); }},
+    {"ICoreWebView2WebMessageReceivedEventArgs::get_Source", 3,
+     [] { fake<ICoreWebView2WebMessageReceivedEventArgs>()->get_Source(nullptr); }},
+    {"ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson", 4,
+     [] { fake<ICoreWebView2WebMessageReceivedEventArgs>()->get_WebMessageAsJson(nullptr); }},
+    {"ICoreWebView2WebMessageReceivedEventArgs::TryGetWebMessageAsString", 5,
+     [] { fake<ICoreWebView2WebMessageReceivedEventArgs>()->TryGetWebMessageAsString(nullptr); }},
+};
+
+// Stubs with the real parameter lists, for the by-value arguments.
+RECT received_bounds{};
+double received_zoom = 0;
+INT64 received_token = 0;
+
+HRESULT STDMETHODCALLTYPE receive_bounds(void*, RECT bounds) {
+  received_bounds = bounds;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE receive_bounds_and_zoom(void*, RECT bounds, double zoom) {
+  received_bounds = bounds;
+  received_zoom = zoom;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE receive_token(void*, EventRegistrationToken token) {
+  received_token = token.value;
+  return S_OK;
+}
+
+// An object whose vtable has one real stub at `slot`.
+struct StubObject {
+  explicit StubObject(size_t slot, Slot stub) : table(recording_vtable(std::make_index_sequence<SLOT_COUNT>())) {
+    table[slot] = stub;
+    object.vtable = table.data();
+  }
+  template <typename Interface>
+  Interface* as() {
+    return reinterpret_cast<Interface*>(&object);
+  }
+  std::array<Slot, SLOT_COUNT> table;
+  FakeObject object{};
+};
+
+bool same_rect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+TEST(WebView2Declarations, CallsLandInTheRuntimesVtableSlots) {
+  for (const SlotCase& c : SLOT_CASES) {
+    called_slot = SIZE_MAX;
+    c.call();
+    EXPECT_EQ(called_slot, c.slot) << c.method;
+  }
+}
+
+TEST(WebView2Declarations, PassStructuresByValue) {
+  StubObject bounds(6, reinterpret_cast<Slot>(&receive_bounds));
+  bounds.as<ICoreWebView2Controller>()->put_Bounds(RECT{1, 2, 3, 4});
+  EXPECT_TRUE(same_rect(received_bounds, RECT{1, 2, 3, 4}));
+
+  StubObject bounds_and_zoom(11, reinterpret_cast<Slot>(&receive_bounds_and_zoom));
+  bounds_and_zoom.as<ICoreWebView2Controller>()->SetBoundsAndZoomFactor(RECT{-5, 0, 800, 600}, 1.25);
+  EXPECT_TRUE(same_rect(received_bounds, RECT{-5, 0, 800, 600}));
+  EXPECT_EQ(received_zoom, 1.25);
+
+  StubObject token(35, reinterpret_cast<Slot>(&receive_token));
+  token.as<ICoreWebView2>()->remove_WebMessageReceived(EventRegistrationToken{0x1122334455667788});
+  EXPECT_EQ(received_token, 0x1122334455667788);
+}
+
+TEST(WebView2Declarations, ValueTypesHaveTheRuntimesSizes) {
+  EXPECT_EQ(sizeof(BOOL), 4u);
+  EXPECT_EQ(sizeof(RECT), 16u);
+  EXPECT_EQ(sizeof(EventRegistrationToken), 8u);
+  EXPECT_EQ(sizeof(COREWEBVIEW2_MOVE_FOCUS_REASON), 4u);
+}
+
+TEST(WebView2Declarations, InterfaceIdsMatchTheirGuidTexts) {
+  struct IdCase {
+    const char* name;
+    const IID& id;
+    const wchar_t* text;
+  };
+  const IdCase cases[] = {
+      {"EnvironmentCompletedHandler", IID_OF<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>,
+       L"{4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D}"},
+      {"ControllerCompletedHandler", IID_OF<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>,
+       L"{6C4819F3-C9B7-4260-8127-C9F5BDE7F68C}"},
+      {"AddScriptCompletedHandler", IID_OF<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>,
+       L"{B99369F3-9B11-47B5-BC6F-8E7895FCEA17}"},
+      {"WebMessageReceivedEventHandler", IID_OF<ICoreWebView2WebMessageReceivedEventHandler>,
+       L"{57213F19-00E6-49FA-8E07-898EA01ECBD2}"},
+      {"WindowCloseRequestedEventHandler", IID_OF<ICoreWebView2WindowCloseRequestedEventHandler>,
+       L"{5C19E9E0-092F-486B-AFFA-CA8231913039}"},
+      {"EnvironmentOptions", IID_OF<ICoreWebView2EnvironmentOptions>, L"{2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5}"},
+      {"Environment", IID_OF<ICoreWebView2Environment>, L"{B96D755E-0319-4E92-A296-23436F46A1FC}"},
+      {"Environment2", IID_OF<ICoreWebView2Environment2>, L"{41F3632B-5EF4-404F-AD82-2D606C5A9A21}"},
+      {"Environment3", IID_OF<ICoreWebView2Environment3>, L"{80A22AE3-BE7C-4CE2-AFE1-5A50056CDEEB}"},
+      {"Environment4", IID_OF<ICoreWebView2Environment4>, L"{20944379-6DCF-41D6-A0A0-ABC0FC50DE0D}"},
+      {"Environment5", IID_OF<ICoreWebView2Environment5>, L"{319E423D-E0D7-4B8D-9254-AE9475DE9B17}"},
+      {"Environment6", IID_OF<ICoreWebView2Environment6>, L"{E59EE362-ACBD-4857-9A8E-D3644D9459A9}"},
+      {"Environment7", IID_OF<ICoreWebView2Environment7>, L"{43C22296-3BBD-43A4-9C00-5C0DF6DD29A2}"},
+      {"Environment8", IID_OF<ICoreWebView2Environment8>, L"{D6EB91DD-C3D2-45E5-BD29-6DC2BC4DE9CF}"},
+      {"Environment9", IID_OF<ICoreWebView2Environment9>, L"{F06F41BF-4B5A-49D8-B9F6-FA16CD29F274}"},
+      {"Environment10", IID_OF<ICoreWebView2Environment10>, L"{EE0EB9DF-6F12-46CE-B53F-3F47B9C928E0}"},
+      {"ControllerOptions", IID_OF<ICoreWebView2ControllerOptions>, L"{12AAE616-8CCB-44EC-BCB3-EB1831881635}"},
+      {"Controller", IID_OF<ICoreWebView2Controller>, L"{4D00C0D1-9434-4EB6-8078-8697A560334F}"},
+      {"CoreWebView2", IID_OF<ICoreWebView2>, L"{76ECEACB-0462-4D94-AC83-423A6793775E}"},
+      {"Settings", IID_OF<ICoreWebView2Settings>, L"{E562E4F0-D7FA-43AC-8D71-C05150499F00}"},
+      {"Settings2", IID_OF<ICoreWebView2Settings2>, L"{EE9A0F68-F46C-4E32-AC23-EF8CAC224D2A}"},
+      {"Settings3", IID_OF<ICoreWebView2Settings3>, L"{FDB5AB74-AF33-4854-84F0-0A631DEB5EBA}"},
+      {"Settings4", IID_OF<ICoreWebView2Settings4>, L"{CB56846C-4168-4D53-B04F-03B6D6796FF2}"},
+      {"Settings5", IID_OF<ICoreWebView2Settings5>, L"{183E7052-1D03-43A0-AB99-98E043B66B39}"},
+      {"Settings6", IID_OF<ICoreWebView2Settings6>, L"{11CB3ACD-9BC8-43B8-83BF-F40753714F87}"},
+      {"Settings7", IID_OF<ICoreWebView2Settings7>, L"{488DC902-35EF-42D2-BC7D-94B65C4BC49C}"},
+      {"Settings8", IID_OF<ICoreWebView2Settings8>, L"{9E6B0E8F-86AD-4E81-8147-A9B5EDB68650}"},
+      {"Settings9", IID_OF<ICoreWebView2Settings9>, L"{0528A73B-E92D-49F4-927A-E547DDDAA37D}"},
+      {"WebMessageReceivedEventArgs", IID_OF<ICoreWebView2WebMessageReceivedEventArgs>,
+       L"{0F99A40C-E962-4207-9E92-E3D542EFF849}"},
+      {"IUnknown", IID_OF<IUnknown>, L"{00000000-0000-0000-C000-000000000046}"},
+  };
+  for (const IdCase& c : cases) {
+    IID parsed{};
+    ASSERT_EQ(IIDFromString(c.text, &parsed), S_OK) << c.name;
+    EXPECT_TRUE(parsed == c.id) << c.name;
+  }
+}

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "launcher/text.h"
+#include "window/webview_error.h"
+
+TEST(WebViewErrorDescription, IsOneLineWithKindCallHresultAndMessage) {
+  struct Case {
+    WebViewError error;
+    std::string kind;
+  };
+  const Case cases[] = {
+      {{"CreateCoreWebView2EnvironmentWithOptions", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), WebViewFailure::Returned},
+       "WindowsError"},
+      {{"CreateCoreWebView2ControllerWithOptions", E_ABORT, WebViewFailure::Completed}, "CompletionError"},
+      {{"get_CoreWebView2", E_POINTER, WebViewFailure::NullResult}, "NullResult"},
+      {{"Navigate", E_INVALIDARG, WebViewFailure::Returned}, "WindowsError"},
+  };
+  for (const Case& c : cases) {
+    char hresult[16];
+    std::snprintf(hresult, sizeof hresult, "0x%08lX", static_cast<unsigned long>(c.error.result));
+    const std::string message = system_message(static_cast<DWORD>(c.error.result));
+    EXPECT_EQ(describe(c.error), "WebView2Error(" + c.kind + " { call: \"" + std::string(c.error.call) +
+                                     "\", hresult: " + hresult + ", message: " + quoted_text(message) + " })");
+    EXPECT_EQ(describe(c.error).find('\n'), std::string::npos);
+  }
+}
