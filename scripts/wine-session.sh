@@ -54,6 +54,10 @@ wine_session_start() {
   # capture: started later by a test program, they would inherit its pipes
   # and keep them open.
   "$(wine_loader)" cmd /c exit </dev/null >/dev/null 2>&1
+  # The same for the desktop process, which Wine starts for the first window
+  # (rundll32 makes one): started by a test's child, it would keep that
+  # child's standard error pipe open for the rest of the session.
+  "$(wine_loader)" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 }
 
 wine_loader() {

@@ -1,23 +1,45 @@
 #include <optional>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include "launcher/paths.h"
 #include "launcher/probe.h"
 #include "launcher/process_entry.h"
 #include "launcher/runtime_selection.h"
 #include "launcher/start_url.h"
+#include "launcher/text.h"
 #include "server/launch.h"
 #include "server/port_selection.h"
 #include "server/readiness.h"
+#include "window/event_loop.h"
+#include "window/main_window.h"
+#include "window/shutdown_handler.h"
+#include "window/web_view.h"
 #include "window/webview_error.h"
 
 namespace {
 
 constexpr std::string_view ONLINE_HOST = LUMATROVE_ONLINE_HOST;
+constexpr const wchar_t* WINDOW_TITLE = L"LUMATROVE";
+constexpr SIZE WINDOW_INNER_SIZE{1400, 900};
+// "fenêtre" in UTF-8, the message of a window that cannot be created.
+constexpr std::string_view WINDOW_FAILURE = "fen\xC3\xAA"
+                                            "tre";
+
+MainWindow create_main_window_or_stop(const EventLoop& event_loop) {
+  std::variant<MainWindow, OsError> created =
+      create_main_window(event_loop, WindowAttributes{WINDOW_TITLE, WINDOW_INNER_SIZE});
+  if (const OsError* error = std::get_if<OsError>(&created)) {
+    fatal_stop(std::string(WINDOW_FAILURE) + ": " + describe(*error));
+  }
+  return std::get<MainWindow>(created);
+}
 
 WebViewError run_startup_sequence() {
   select_private_runtime(runtime_dir(install_dir()));
-  std::string start_url;
   std::optional<ServerProcess> server;
+  std::string start_url;
   if (probe_online(ONLINE_HOST, ONLINE_PORT)) {
     start_url = online_start_url(ONLINE_HOST);
   } else {
@@ -26,8 +48,18 @@ WebViewError run_startup_sequence() {
     wait_until_ready(port);
     start_url = local_start_url(port);
   }
-  static_cast<void>(start_url);
-  ExitProcess(0);
+  EventLoop event_loop = create_event_loop();
+  const MainWindow main_window = create_main_window_or_stop(event_loop);
+  // The web view lives until the process ends: it is never released.
+  WebViewResult web_view = create_web_view(main_window.hwnd(), wide_from_utf8(start_url));
+  if (WebViewError* error = std::get_if<WebViewError>(&web_view)) {
+    give_up_window(main_window);
+    event_loop.destroy_hidden_window();
+    // Closes the server's handles; the job ends the server with the process.
+    server.reset();
+    return *error;
+  }
+  run_event_loop(std::move(event_loop), ShutdownHandler(std::move(server)));
 }
 
 }  // namespace

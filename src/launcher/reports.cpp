@@ -68,8 +68,10 @@ void write_error_report(std::string_view description) {
 
 void mark_main_thread() { main_thread_id = GetCurrentThreadId(); }
 
+bool on_main_thread() { return GetCurrentThreadId() == main_thread_id; }
+
 std::string_view current_thread_name() {
-  return GetCurrentThreadId() == main_thread_id ? std::string_view("main") : std::string_view("<unknown>");
+  return on_main_thread() ? std::string_view("main") : std::string_view("<unknown>");
 }
 
 std::string fatal_report(std::string_view message, const std::source_location& where) {

@@ -17,6 +17,9 @@ void write_error_report(std::string_view description);
 // Records the calling thread as the main thread, named "main" in reports.
 void mark_main_thread();
 
+// True on the thread recorded by mark_main_thread.
+bool on_main_thread();
+
 // "main" on the main thread, "<unknown>" on any other.
 std::string_view current_thread_name();
 

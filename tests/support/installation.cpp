@@ -1,6 +1,7 @@
 #include "support/installation.h"
 
 #include "launcher/paths.h"
+#include "standins/webview2/switches.h"
 #include "support/files.h"
 
 namespace {
@@ -60,6 +61,8 @@ Installation::Installation(const InstallationOptions& options)
            create_directory_all(working_directory_) == ERROR_SUCCESS &&
            create_directory_all(local_app_data_) == ERROR_SUCCESS &&
            copy_file(build_directory() + L"\\lumatrove.exe", launcher()) &&
+           (!options.web_view_loader || copy_file(build_directory() + L"\\standins\\WebView2Loader.dll",
+                                                   directory_ + L"\\WebView2Loader.dll")) &&
            lay_out_server(options.server, directory_ + L"\\rove.exe") &&
            create_directory_all(assets_dir()) == ERROR_SUCCESS &&
            write_file(path_for_file_calls(assets_dir() + L"\\index.html"), INDEX_HTML) &&
@@ -78,6 +81,13 @@ ChildOptions Installation::program_options(const std::wstring& file_name) const 
       {L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt},
       {L"ROVE_STANDIN_LISTEN_DELAY_MS", std::nullopt},
       {L"ROVE_STANDIN_EXIT_AT_ONCE", std::nullopt},
+      {STANDIN_TRACE_VARIABLE, std::nullopt},
+      {STANDIN_NO_RUNTIME_VARIABLE, std::nullopt},
+      {STANDIN_ENVIRONMENT_VERSION_VARIABLE, std::nullopt},
+      {STANDIN_SETTINGS_VERSION_VARIABLE, std::nullopt},
+      {STANDIN_FAIL_VARIABLE, std::nullopt},
+      {STANDIN_NULL_RESULT_VARIABLE, std::nullopt},
+      {STANDIN_DELAY_VARIABLE, std::nullopt},
   };
   return options;
 }

@@ -25,13 +25,16 @@ struct InstallationOptions {
   ServerProgram server = ServerProgram::StandIn;
   // A "webview2" folder beside the launcher: the private runtime.
   bool private_runtime = false;
+  // The stand-in WebView2 loader beside the launcher, which imports it when
+  // it starts; without it the launcher cannot start at all.
+  bool web_view_loader = true;
   // Further built files copied beside the launcher (full paths), such as a
   // library it imports.
   std::vector<std::wstring> extra_files;
 };
 
 // A temporary installation of the launcher as it is built: lumatrove.exe,
-// the server, an "assets" folder with an index.html; a per-user data folder
+// the stand-in WebView2 loader, the server, an "assets" folder with an index.html; a per-user data folder
 // and a working directory of its own beside it. Removed when it goes.
 class Installation {
  public:

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+
+// A failed system call of the window toolkit: where in the toolkit it
+// failed, and the system's error code.
+struct OsError {
+  std::uint_least32_t line;
+  const char* file;
+  DWORD code;
+};
+
+// The calling thread's last error, attributed to `where`.
+OsError last_os_error(const std::source_location& where = std::source_location::current());
+
+// One line, e.g. OsError { line: 123, file: "src/window/main_window.cpp",
+// error: WindowsError { code: 1400, message: "Invalid window handle." } }
+std::string describe(const OsError& error);

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "support/installation.h"
+#include "support/online_service.h"
+#include "support/window_driver.h"
+
+namespace {
+
+constexpr DWORD WINDOW_WAIT_MS = 30000;
+constexpr DWORD EXIT_WAIT_MS = 15000;
+
+// The launcher on the online path (a listener on 127.0.0.1:443), with its
+// window found by title and process.
+class OnlineLauncher : public ::testing::Test {
+ protected:
+  void start() {
+    ASSERT_TRUE(service_.listening()) << service_.failure();
+    ASSERT_TRUE(installation_.ready());
+    launcher_.emplace(installation_.launcher_options());
+    ASSERT_TRUE(launcher_->started());
+    window_ = find_top_level_window(launcher_->id(), LAUNCHER_TITLE, WINDOW_WAIT_MS);
+    ASSERT_NE(window_, nullptr) << "no window titled LUMATROVE";
+    ASSERT_TRUE(wait_until_shown_maximized(window_, WINDOW_WAIT_MS));
+  }
+
+  // The launcher's end: its status, and what it wrote to standard error.
+  void expect_clean_exit() {
+    const std::optional<DWORD> status = launcher_->wait_for_exit(EXIT_WAIT_MS);
+    ASSERT_TRUE(status) << "the launcher is still running";
+    EXPECT_EQ(*status, 0u);
+    EXPECT_EQ(launcher_->error_text(), "");
+  }
+
+  OnlineServiceStandIn service_;
+  Installation installation_;
+  std::optional<ChildProcess> launcher_;
+  HWND window_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OnlineLauncher, ShowsItsWindowMaximizedActiveAndWithoutIcon) {
+  start();
+  const WindowFacts facts = read_window_facts(window_);
+  EXPECT_EQ(facts.title, L"LUMATROVE");
+  EXPECT_TRUE(facts.visible);
+  EXPECT_TRUE(facts.maximized);
+  EXPECT_TRUE(facts.foreground);
+  EXPECT_EQ(facts.style, 0x15CF0000u);
+  EXPECT_EQ(facts.ex_style, 0x00040110u);
+  EXPECT_EQ(facts.small_icon, nullptr);
+  EXPECT_EQ(facts.big_icon, nullptr);
+  EXPECT_TRUE(child_process_ids(launcher_->id()).empty()) << "the online path starts no server";
+}
+
+TEST_F(OnlineLauncher, RestoredClientAreaIs1400By900LogicalPixels) {
+  make_driver_dpi_aware();
+  struct Case {
+    DWORD dpi;
+    SIZE client;
+  };
+  const Case cases[] = {
+      {96, {1400, 900}},
+      {120, {1750, 1125}},
+      {144, {2100, 1350}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    const LogPixelsOverride log_pixels(c.dpi);
+    ASSERT_TRUE(log_pixels.applied());
+    start();
+    const std::optional<SIZE> client = restored_client_size(window_, WINDOW_WAIT_MS);
+    ASSERT_TRUE(client) << "the window was not restored";
+    EXPECT_EQ(client->cx, c.client.cx);
+    EXPECT_EQ(client->cy, c.client.cy);
+    ASSERT_TRUE(send_and_wait(window_, WM_CLOSE));
+    expect_clean_exit();
+    launcher_.reset();
+  }
+}
+
+TEST_F(OnlineLauncher, EveryWayOfClosingEndsItWithStatusZeroAndNoReport) {
+  struct Case {
+    const char* way;
+    bool (*close)(HWND window);
+  };
+  const Case cases[] = {
+      {"WM_CLOSE sent", [](HWND window) { return send_and_wait(window, WM_CLOSE); }},
+      {"two WM_CLOSE posted at once",
+       [](HWND window) { return PostMessageW(window, WM_CLOSE, 0, 0) && PostMessageW(window, WM_CLOSE, 0, 0); }},
+      {"the window menu's Close (WM_SYSCOMMAND SC_CLOSE)",
+       [](HWND window) { return send_and_wait(window, WM_SYSCOMMAND, SC_CLOSE); }},
+      {"Alt+F4 typed",
+       [](HWND) {
+         INPUT keys[4]{};
+         const WORD sequence[] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
+         for (size_t i = 0; i < 4; ++i) {
+           keys[i].type = INPUT_KEYBOARD;
+           keys[i].ki.wVk = sequence[i];
+           keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+         }
+         return SendInput(4, keys, sizeof(INPUT)) == 4;
+       }},
+      {"WM_QUIT posted to its main thread", post_quit_to_window_thread},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    start();
+    ASSERT_TRUE(c.close(window_));
+    expect_clean_exit();
+    launcher_.reset();
+  }
+}
+
+TEST_F(OnlineLauncher, UsesNoProcessorTimeWhileNothingHappens) {
+  start();
+  // Let the first paint and the show settle.
+  Sleep(1000);
+  const ULONGLONG before = processor_time(launcher_->handle());
+  Sleep(5000);
+  const ULONGLONG used = processor_time(launcher_->handle()) - before;
+  // In 100 ns units. Wine counts processor time in 10 ms steps and shows 0
+  // here for a blocking wait; a 16 ms timer or a sleep-and-peek loop costs
+  // 50 to 60 ms over the same 5 s. The bound allows two steps of the
+  // system's own bookkeeping.
+  EXPECT_LE(used, 200000u) << "processor time used while idle: " << used / 10000 << " ms";
+  ASSERT_TRUE(send_and_wait(window_, WM_CLOSE));
+  expect_clean_exit();
+}

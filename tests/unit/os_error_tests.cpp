@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include "launcher/text.h"
+#include "window/os_error.h"
+
+TEST(OsError, RecordsWhereTheCallFailedAndTheLastError) {
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  const std::uint_least32_t line = __LINE__ + 1;
+  const OsError error = last_os_error();
+  EXPECT_EQ(error.code, static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(error.line, line);
+  EXPECT_STREQ(error.file, "tests/unit/os_error_tests.cpp");
+}
+
+TEST(OsError, IsDescribedOnOneLineWithTheSystemsMessage) {
+  const OsError error{123, "src/window/main_window.cpp", ERROR_INVALID_WINDOW_HANDLE};
+  const std::string message = system_message(ERROR_INVALID_WINDOW_HANDLE);
+  ASSERT_NE(message, "unknown error");
+  EXPECT_EQ(describe(error), "OsError { line: 123, file: \"src/window/main_window.cpp\", error: WindowsError { code: "
+                             "1400, message: " + quoted_text(message) + " } }");
+  EXPECT_EQ(describe(OsError{7, "a\\b.cpp", ERROR_ACCESS_DENIED}).find('\n'), std::string::npos);
+}
