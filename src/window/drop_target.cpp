@@ -2,10 +2,14 @@
 
 #include <shellapi.h>
 
-#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "window/com_implementation.h"
+
+template <> inline constexpr IID IID_OF<IDropTarget> = {
+    0x00000122, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 namespace {
 
@@ -51,40 +55,11 @@ std::vector<std::wstring> dropped_paths(IDataObject* data) {
   return paths;
 }
 
-// COM interfaces have no virtual destructor: a COM object is destroyed by its
-// own Release, never through an interface pointer.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-#endif
-class DropTarget final : public IDropTarget {
+class DropTarget final : public ComImplementation<IDropTarget> {
  public:
   DropTarget(HWND window, std::shared_ptr<EventDispatcher> events) : window_(window), events_(std::move(events)) {}
   DropTarget(const DropTarget&) = delete;
   DropTarget& operator=(const DropTarget&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-    if (object == nullptr) {
-      return E_POINTER;
-    }
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
-      *object = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG remaining = --references_;
-    if (remaining == 0) {
-      delete this;
-    }
-    return remaining;
-  }
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     const std::vector<std::wstring> paths = dropped_paths(data);
@@ -129,17 +104,13 @@ class DropTarget final : public IDropTarget {
     return S_OK;
   }
 
-  std::atomic<ULONG> references_{1};
   HWND window_;
   std::shared_ptr<EventDispatcher> events_;
   bool accepting_ = false;
 };
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace
 
-UniqueCom<IDropTarget> create_drop_target(HWND window, std::shared_ptr<EventDispatcher> events) {
-  return UniqueCom<IDropTarget>(new DropTarget(window, std::move(events)));
+ComPtr<IDropTarget> create_drop_target(HWND window, std::shared_ptr<EventDispatcher> events) {
+  return ComPtr<IDropTarget>(new DropTarget(window, std::move(events)));
 }

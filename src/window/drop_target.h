@@ -5,11 +5,11 @@
 
 #include <memory>
 
+#include "window/com_ptr.h"
 #include "window/event_dispatch.h"
-#include "window/unique_com.h"
 
 // The window's OLE drop target: it takes files dragged onto the window and
 // turns the drag into events (FileHovered per file when the drag enters,
 // FileHoverCancelled when it leaves, FileDropped per file on the drop).
 // Drags that carry no files are refused.
-UniqueCom<IDropTarget> create_drop_target(HWND window, std::shared_ptr<EventDispatcher> events);
+ComPtr<IDropTarget> create_drop_target(HWND window, std::shared_ptr<EventDispatcher> events);

@@ -12,7 +12,7 @@
 #include "window/dpi.h"
 #include "window/drop_target.h"
 #include "window/message_events.h"
-#include "window/unique_com.h"
+#include "window/com_ptr.h"
 #include "window/unique_window.h"
 
 namespace {
@@ -113,21 +113,20 @@ void initialize_ole() {
 // The window's taskbar button; a failure leaves it to the system.
 void add_taskbar_button(HWND window) {
   initialize_com_apartment();
-  ITaskbarList* created = nullptr;
+  ComPtr<ITaskbarList> taskbar;
   if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList,
-                              reinterpret_cast<void**>(&created)))) {
+                              reinterpret_cast<void**>(taskbar.put())))) {
     return;
   }
-  const UniqueCom<ITaskbarList> taskbar(created);
-  if (SUCCEEDED(taskbar.get()->HrInit())) {
-    taskbar.get()->AddTab(window);
+  if (SUCCEEDED(taskbar->HrInit())) {
+    taskbar->AddTab(window);
   }
 }
 
 void register_drop_target(HWND window, std::shared_ptr<EventDispatcher> events) {
   initialize_ole();
   // OLE keeps a reference of its own until RevokeDragDrop at WM_DESTROY.
-  const UniqueCom<IDropTarget> target = create_drop_target(window, std::move(events));
+  const ComPtr<IDropTarget> target = create_drop_target(window, std::move(events));
   RegisterDragDrop(window, target.get());
 }
 
