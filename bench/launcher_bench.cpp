@@ -183,8 +183,10 @@ void measure_starts(const Installation& installation, int repetitions, Figures& 
 // windows open, left alone for IDLE_SPAN_MS.
 void measure_idle(const Installation& installation, Figures& figures) {
   if (!online_port_free()) {
-    ++figures.idle_processor_ms.failed;
-    ++figures.private_kib.failed;
+    for (Samples* samples : {&figures.idle_processor_ms, &figures.private_kib, &figures.minimal_idle_processor_ms,
+                             &figures.minimal_private_kib}) {
+      add_sample(*samples, std::nullopt);
+    }
     return;
   }
   forget_server_record(installation);
