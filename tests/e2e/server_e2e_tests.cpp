@@ -15,6 +15,7 @@
 #include "support/http.h"
 #include "support/installation.h"
 #include "support/loopback.h"
+#include "support/precise_time.h"
 
 namespace {
 
@@ -344,5 +345,55 @@ TEST(RoveStandIn, ExitsAfterItsRecordWhenAsked) {
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(record->process_id, server.id());
   EXPECT_EQ(record->bound_port, port);
+  EXPECT_FALSE(record->listening_since.has_value()) << "it never listened";
   EXPECT_FALSE(connect_loopback(port).valid());
+}
+
+TEST(RoveStandIn, RecordsWhenItBeganToListenAndWhenItAcceptedFirst) {
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
+  const std::uint16_t port = unused_loopback_port();
+  ChildOptions options = installation.program_options(L"rove.exe");
+  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
+                      std::to_wstring(port) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  constexpr DWORD DELAY_MS = 1500;
+  options.environment[L"ROVE_STANDIN_LISTEN_DELAY_MS"] = std::to_wstring(DELAY_MS);
+  const std::uint64_t before_start = precise_system_time();
+  const ChildProcess server(options);
+  ASSERT_TRUE(server.started());
+
+  const std::optional<RoveRecord> first = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_FALSE(first->listening_since.has_value()) << "the first record is written before the delay";
+  EXPECT_FALSE(first->first_connection_at.has_value());
+
+  const std::optional<RoveRecord> listening = wait_for_rove_record_that(
+      installation.state_dir(), RECORD_WAIT_MS, [](const RoveRecord& record) { return record.listening_since.has_value(); });
+  const std::uint64_t seen_listening = precise_system_time();
+  ASSERT_TRUE(listening.has_value());
+  EXPECT_GE(milliseconds_between(before_start, *listening->listening_since), DELAY_MS) << "taken after the delay";
+  EXPECT_LE(*listening->listening_since, seen_listening) << "and before the record was seen";
+  EXPECT_FALSE(listening->first_connection_at.has_value()) << "nobody has connected yet";
+  EXPECT_EQ(listening->process_id, server.id());
+  EXPECT_EQ(listening->arguments, first->arguments);
+  EXPECT_EQ(listening->bound_port, port);
+
+  const std::uint64_t before_connect = precise_system_time();
+  ASSERT_TRUE(connect_loopback(port).valid()) << "it listens";
+  const std::optional<RoveRecord> accepted =
+      wait_for_rove_record_that(installation.state_dir(), RECORD_WAIT_MS,
+                                [](const RoveRecord& record) { return record.first_connection_at.has_value(); });
+  const std::uint64_t seen_accepted = precise_system_time();
+  ASSERT_TRUE(accepted.has_value());
+  EXPECT_EQ(accepted->listening_since, listening->listening_since);
+  EXPECT_GE(*accepted->first_connection_at, before_connect);
+  EXPECT_LE(*accepted->first_connection_at, seen_accepted);
+
+  // Later connections leave the first moment as it was.
+  ASSERT_TRUE(connect_loopback(port).valid());
+  Sleep(300);
+  const std::optional<RoveRecord> later = wait_for_rove_record(installation.state_dir(), 0);
+  ASSERT_TRUE(later.has_value());
+  EXPECT_EQ(later->first_connection_at, accepted->first_connection_at);
 }

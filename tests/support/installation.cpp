@@ -108,6 +108,23 @@ std::optional<RoveRecord> wait_for_rove_record(const std::wstring& state_dir, DW
   }
 }
 
+std::optional<RoveRecord> wait_for_rove_record_that(const std::wstring& state_dir, DWORD milliseconds,
+                                                    const std::function<bool(const RoveRecord&)>& complete) {
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+    std::optional<RoveRecord> record = wait_for_rove_record(state_dir, left);
+    if (record && complete(*record)) {
+      return record;
+    }
+    if (GetTickCount64() >= deadline) {
+      return std::nullopt;
+    }
+    Sleep(POLL_INTERVAL_MS);
+  }
+}
+
 WatchedServer::WatchedServer(DWORD process_id)
     : process_(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, process_id)) {}
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ inline constexpr std::string_view INDEX_HTML = "<!doctype html><title>LUMATROVE 
 // The stand-in's record in `state_dir`, waited for until it appears; none
 // when none appears in time.
 std::optional<RoveRecord> wait_for_rove_record(const std::wstring& state_dir, DWORD milliseconds);
+
+// The same once the record (which the stand-in writes again as it goes on)
+// satisfies `complete`, for example once it holds listening_since; none when
+// that does not happen in time.
+std::optional<RoveRecord> wait_for_rove_record_that(const std::wstring& state_dir, DWORD milliseconds,
+                                                    const std::function<bool(const RoveRecord&)>& complete);
 
 // A server process a test watches, found by its id; ended when the watch
 // goes if it still runs, so that no server outlives a failed test.

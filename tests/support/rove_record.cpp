@@ -36,7 +36,7 @@ void append_wide(std::string& text, std::string_view key, std::wstring_view valu
   text += "\n";
 }
 
-void append_number(std::string& text, std::string_view key, unsigned long number) {
+void append_number(std::string& text, std::string_view key, std::uint64_t number) {
   text.append(key).append("=").append(std::to_string(number)).append("\n");
 }
 
@@ -83,6 +83,12 @@ std::string format_rove_record(const RoveRecord& record) {
   if (record.bound_port) {
     append_number(text, "bound_port", *record.bound_port);
   }
+  if (record.listening_since) {
+    append_number(text, "listening_since", *record.listening_since);
+  }
+  if (record.first_connection_at) {
+    append_number(text, "first_connection_at", *record.first_connection_at);
+  }
   return text;
 }
 
@@ -126,6 +132,16 @@ std::optional<RoveRecord> parse_rove_record(std::string_view text) {
     } else if (key == "bound_port") {
       record.bound_port = number_of<std::uint16_t>(value);
       if (!record.bound_port) {
+        return std::nullopt;
+      }
+    } else if (key == "listening_since") {
+      record.listening_since = number_of<std::uint64_t>(value);
+      if (!record.listening_since) {
+        return std::nullopt;
+      }
+    } else if (key == "first_connection_at") {
+      record.first_connection_at = number_of<std::uint64_t>(value);
+      if (!record.first_connection_at) {
         return std::nullopt;
       }
     } else if (!wide) {

@@ -10,7 +10,9 @@
 
 // What the stand-in local server records about how it was started, written
 // into its state directory before it listens, so that tests can check exactly
-// what the launcher passed.
+// what the launcher passed; written again with the moment it began to listen
+// once listen() has succeeded, and with the moment of its first connection
+// once it has accepted one.
 struct RoveRecord {
   DWORD process_id = 0;
   std::wstring command_line;             // as GetCommandLineW gives it
@@ -19,6 +21,11 @@ struct RoveRecord {
   std::wstring current_directory;
   DWORD startup_flags = 0;               // of the startup information it got
   std::optional<std::uint16_t> bound_port;  // none when the bind failed
+  // When listen() succeeded, as GetSystemTimePreciseAsFileTime gives it
+  // (100 ns units since 1601, UTC); none before that.
+  std::optional<std::uint64_t> listening_since;
+  // When it accepted its first connection, on the same clock; none before.
+  std::optional<std::uint64_t> first_connection_at;
 };
 
 // The record's file name inside the state directory.

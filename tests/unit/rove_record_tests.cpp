@@ -11,6 +11,8 @@ TEST(RoveRecord, KeepsEveryValueUnitForUnit) {
   full.current_directory = L"C:\\Work";
   full.startup_flags = STARTF_USESTDHANDLES;
   full.bound_port = 8730;
+  full.listening_since = 133'000'000'000'000'000ULL;
+  full.first_connection_at = 0xFFFF'FFFF'FFFF'FFFFULL;
   RoveRecord bare;
   bare.process_id = 1;
   bare.command_line = L"rove";
@@ -25,6 +27,8 @@ TEST(RoveRecord, KeepsEveryValueUnitForUnit) {
     EXPECT_EQ(parsed->current_directory, record.current_directory);
     EXPECT_EQ(parsed->startup_flags, record.startup_flags);
     EXPECT_EQ(parsed->bound_port, record.bound_port);
+    EXPECT_EQ(parsed->listening_since, record.listening_since);
+    EXPECT_EQ(parsed->first_connection_at, record.first_connection_at);
   }
   const std::string text = format_rove_record(full);
   EXPECT_NE(text.find("argument=Приложение ☃\n"), std::string::npos) << "readable values stay readable";
@@ -40,6 +44,10 @@ TEST(RoveRecord, RejectsWhatIsNotARecord) {
       "pid=1\ncommand_line=rove\nunknown=1\n",
       "pid=1\ncommand_line:hex=00\n",
       "pid=1\ncommand_line=rove\nbound_port=70000\n",
+      "pid=1\ncommand_line=rove\nlistening_since=\n",
+      "pid=1\ncommand_line=rove\nlistening_since=-1\n",
+      "pid=1\ncommand_line=rove\nlistening_since=18446744073709551616\n",
+      "pid=1\ncommand_line=rove\nfirst_connection_at=1x\n",
   };
   for (const std::string_view text : texts) {
     EXPECT_FALSE(parse_rove_record(text).has_value()) << text;

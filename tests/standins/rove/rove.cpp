@@ -12,7 +12,11 @@
 //
 // The record is complete whenever it exists (written to a temporary file and
 // moved into place), and it exists before the socket listens: whoever has
-// seen the server accept a connection can read it.
+// seen the server accept a connection can read it. Once listen() has
+// succeeded the record is written again with the moment it did
+// (listening_since, from GetSystemTimePreciseAsFileTime), and once more with
+// the moment it accepted its first connection (first_connection_at), so that
+// a benchmark can time what follows from there on the same clock.
 //
 // Test switches, from its own environment:
 //   ROVE_STANDIN_LISTEN_DELAY_MS=<n>  wait n milliseconds after writing the
@@ -37,6 +41,7 @@
 #include "launcher/sockets.h"
 #include "launcher/text.h"
 #include "launcher/unique_handle.h"
+#include "support/precise_time.h"
 #include "support/rove_record.h"
 
 namespace {
@@ -45,6 +50,8 @@ constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_LISTENER = 3;
 constexpr std::size_t REQUEST_LIMIT = 16 * 1024;
 constexpr DWORD RECEIVE_TIMEOUT_MS = 5000;
+constexpr int REPLACE_ATTEMPTS = 100;
+constexpr DWORD REPLACE_RETRY_MS = 10;
 
 struct LocalFreeTraits {
   using Value = wchar_t**;
@@ -188,11 +195,28 @@ bool write_whole_file(const std::wstring& path, std::string_view contents) {
          written == contents.size();
 }
 
+// A reader that has the record open (without sharing deletion) keeps it from
+// being replaced for the moment it reads; the move is tried again meanwhile.
+// A move that never succeeds leaves the earlier record as it was.
+void replace_file(const std::wstring& from, const std::wstring& to) {
+  for (int attempt = 0; attempt < REPLACE_ATTEMPTS; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      return;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) {
+      break;
+    }
+    Sleep(REPLACE_RETRY_MS);
+  }
+  DeleteFileW(from.c_str());
+}
+
 void write_record(const std::wstring& state_dir, const RoveRecord& record) {
   const std::wstring path = state_dir + L"\\" + std::wstring(ROVE_RECORD_NAME);
   const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   if (write_whole_file(temporary, format_rove_record(record))) {
-    MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    replace_file(temporary, path);
   }
 }
 
@@ -427,10 +451,17 @@ int main() {
   if (!listener || listen(listener.get(), SOMAXCONN) != 0) {
     return EXIT_NO_LISTENER;
   }
+  record.listening_since = precise_system_time();
+  write_record(options->state_dir, record);
   for (;;) {
     const UniqueSocket connection(accept(listener.get(), nullptr, nullptr));
-    if (connection) {
-      serve_connection(connection, options->assets_dir);
+    if (!connection) {
+      continue;
     }
+    if (!record.first_connection_at) {
+      record.first_connection_at = precise_system_time();
+      write_record(options->state_dir, record);
+    }
+    serve_connection(connection, options->assets_dir);
   }
 }

@@ -1,0 +1,58 @@
+#include "bench/window_watch.h"
+
+#include "bench/process_usage.h"
+#include "support/precise_time.h"
+
+namespace {
+
+constexpr DWORD CHECK_INTERVAL_MS = 1;
+
+struct WindowSearch {
+  DWORD process_id;
+  std::wstring_view title;
+  HWND found;
+};
+
+bool has_title(HWND window, std::wstring_view title) {
+  wchar_t text[256];
+  const int length = GetWindowTextW(window, text, 256);
+  return std::wstring_view(text, static_cast<std::size_t>(length)) == title;
+}
+
+BOOL CALLBACK match_visible_window(HWND window, LPARAM search_address) {
+  auto* search = reinterpret_cast<WindowSearch*>(search_address);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && IsWindowVisible(window) && has_title(window, search->title)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND visible_window_of(DWORD process_id, std::wstring_view title) {
+  WindowSearch search{process_id, title, nullptr};
+  EnumWindows(match_visible_window, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+std::optional<WindowShown> wait_for_shown_window(HANDLE process, DWORD process_id, std::wstring_view title,
+                                                 DWORD timeout_ms) {
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  while (GetTickCount64() < deadline) {
+    if (const HWND window = visible_window_of(process_id, title)) {
+      const std::uint64_t at = precise_system_time();
+      const std::optional<ProcessUsage> usage = process_usage(process, process_id);
+      if (!usage) {
+        return std::nullopt;
+      }
+      return WindowShown{window, at, usage->processor_ms};
+    }
+    if (WaitForSingleObject(process, CHECK_INTERVAL_MS) == WAIT_OBJECT_0) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,15 @@
+#include "support/precise_time.h"
+
+#include <windows.h>
+
+std::uint64_t precise_system_time() {
+  FILETIME now{};
+  GetSystemTimePreciseAsFileTime(&now);
+  return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+double milliseconds_between(std::uint64_t earlier, std::uint64_t later) {
+  constexpr double TICKS_PER_MS = 10000.0;
+  return later >= earlier ? static_cast<double>(later - earlier) / TICKS_PER_MS
+                          : -static_cast<double>(earlier - later) / TICKS_PER_MS;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+// The system time as GetSystemTimePreciseAsFileTime gives it: 100 ns units
+// since 1601 (UTC). One clock for every process on the machine, so that a
+// moment taken in one process can be compared with one taken in another.
+std::uint64_t precise_system_time();
+
+// The milliseconds from `earlier` to `later`, two values of
+// precise_system_time; negative when `later` is earlier.
+double milliseconds_between(std::uint64_t earlier, std::uint64_t later);
