@@ -18,7 +18,7 @@
 
 #include "bench/figures.h"
 #include "bench/minimal_window.h"
-#include "bench/process_usage.h"
+#include "support/process_usage.h"
 #include "bench/window_watch.h"
 #include "launcher/probe.h"
 #include "server/readiness.h"

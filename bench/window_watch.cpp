@@ -1,6 +1,6 @@
 #include "bench/window_watch.h"
 
-#include "bench/process_usage.h"
+#include "support/process_usage.h"
 #include "support/precise_time.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "support/installation.h"
 #include "support/online_service.h"
+#include "support/process_usage.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -118,14 +119,15 @@ TEST_F(OnlineLauncher, UsesNoProcessorTimeWhileNothingHappens) {
   start();
   // Let the first paint and the show settle.
   Sleep(1000);
-  const ULONGLONG before = processor_time(launcher_->handle());
+  const std::optional<ProcessUsage> before = process_usage(launcher_->handle(), launcher_->id());
   Sleep(5000);
-  const ULONGLONG used = processor_time(launcher_->handle()) - before;
-  // In 100 ns units. Wine counts processor time in 10 ms steps and shows 0
-  // here for a blocking wait; a 16 ms timer or a sleep-and-peek loop costs
-  // 50 to 60 ms over the same 5 s. The bound allows two steps of the
-  // system's own bookkeeping.
-  EXPECT_LE(used, 200000u) << "processor time used while idle: " << used / 10000 << " ms";
+  const std::optional<ProcessUsage> after = process_usage(launcher_->handle(), launcher_->id());
+  ASSERT_TRUE(before && after);
+  const double used_ms = after->processor_ms - before->processor_ms;
+  // Wine counts processor time in 10 ms steps and shows 0 here for a
+  // blocking wait; a 16 ms timer costs about 50 ms over the same 5 s. The
+  // bound allows two steps of the system's own bookkeeping.
+  EXPECT_LE(used_ms, 20.0) << "processor time used while idle";
   ASSERT_TRUE(send_and_wait(window_, WM_CLOSE));
   expect_clean_exit();
 }

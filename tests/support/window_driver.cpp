@@ -119,20 +119,6 @@ bool post_quit_to_window_thread(HWND window) {
   return thread_id != 0 && PostThreadMessageW(thread_id, WM_QUIT, 0, 0) != FALSE;
 }
 
-ULONGLONG processor_time(HANDLE process) {
-  FILETIME creation{};
-  FILETIME exit{};
-  FILETIME kernel{};
-  FILETIME user{};
-  if (!GetProcessTimes(process, &creation, &exit, &kernel, &user)) {
-    return 0;
-  }
-  const auto ticks = [](const FILETIME& time) {
-    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  };
-  return ticks(kernel) + ticks(user);
-}
-
 std::vector<DWORD> child_process_ids(DWORD parent_id) {
   std::vector<DWORD> children;
   const UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));

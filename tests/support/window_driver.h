@@ -55,9 +55,6 @@ bool send_and_wait(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam =
 // Posts WM_QUIT to the thread that owns the window.
 bool post_quit_to_window_thread(HWND window);
 
-// The process's processor time so far, user and kernel, in 100 ns units.
-ULONGLONG processor_time(HANDLE process);
-
 // The processes whose parent is this one.
 std::vector<DWORD> child_process_ids(DWORD parent_id);
 

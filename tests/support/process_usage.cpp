@@ -1,4 +1,4 @@
-#include "bench/process_usage.h"
+#include "support/process_usage.h"
 
 #include <psapi.h>
 #include <tlhelp32.h>
