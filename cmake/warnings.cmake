@@ -1,5 +1,4 @@
-# Strict warnings as errors, and build flags that keep the binaries free of
-# build paths and of any runtime DLL of the compiler.
+# Strict warnings as errors, for every target of ours.
 function(lumatrove_strict_warnings target)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4 /WX /utf-8)
@@ -7,11 +6,6 @@ function(lumatrove_strict_warnings target)
     target_compile_options(${target} PRIVATE
       -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
       -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wnull-dereference
-      -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror
-      -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+      -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough -Werror)
   endif()
 endfunction()
-
-if(MINGW)
-  add_link_options(-static)
-endif()
