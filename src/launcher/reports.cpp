@@ -74,18 +74,18 @@ std::string_view current_thread_name() {
   return on_main_thread() ? std::string_view("main") : std::string_view("<unknown>");
 }
 
-std::string fatal_report(std::string_view message, const std::source_location& where) {
+std::string fatal_report(std::string_view message, const SourceLocation& where) {
   std::string report = "\nthread '";
   report += current_thread_name();
   report += "' (" + std::to_string(GetCurrentThreadId()) + ") panicked at ";
-  report += where.file_name();
-  report += ":" + std::to_string(where.line()) + ":" + std::to_string(where.column()) + ":\n";
+  report += where.file;
+  report += ":" + std::to_string(where.line) + ":" + std::to_string(where.column) + ":\n";
   report += message;
   report += '\n';
   return report;
 }
 
-void fatal_stop(std::string_view message, const std::source_location& where) {
+void fatal_stop(std::string_view message, const SourceLocation& where) {
   write_standard_error(fatal_report(message, where));
   write_standard_error("note: this build records no backtrace\n");
   fast_fail(FATAL_APP_EXIT_CODE);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "launcher/source_location.h"
 
 // Everything the launcher ever writes goes to the standard error stream, and
 // only through these calls. A missing or invalid stream, or a failed write,
@@ -24,9 +25,9 @@ bool on_main_thread();
 std::string_view current_thread_name();
 
 // The fatal report as it is written for a failed check at `where`.
-std::string fatal_report(std::string_view message, const std::source_location& where);
+std::string fatal_report(std::string_view message, const SourceLocation& where);
 
 // Writes the fatal report and ends the process at once with the fast-fail
 // instruction (status 0xC0000409); no exit handler or destructor runs.
 [[noreturn]] void fatal_stop(std::string_view message,
-                             const std::source_location& where = std::source_location::current());
+                             const SourceLocation& where = SourceLocation::current());

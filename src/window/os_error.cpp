@@ -2,7 +2,7 @@
 
 #include "launcher/text.h"
 
-OsError last_os_error(const std::source_location& where) { return OsError{where.line(), where.file_name(), GetLastError()}; }
+OsError last_os_error(const SourceLocation& where) { return OsError{where.line, where.file, GetLastError()}; }
 
 std::string describe(const OsError& error) {
   return "OsError { line: " + std::to_string(error.line) + ", file: " + quoted_text(std::string_view(error.file)) +

@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <source_location>
 #include <string>
+
+#include "launcher/source_location.h"
 
 // A failed system call of the window toolkit: where in the toolkit it
 // failed, and the system's error code.
@@ -15,7 +16,7 @@ struct OsError {
 };
 
 // The calling thread's last error, attributed to `where`.
-OsError last_os_error(const std::source_location& where = std::source_location::current());
+OsError last_os_error(const SourceLocation& where = SourceLocation::current());
 
 // One line, e.g. OsError { line: 123, file: "src/window/main_window.cpp",
 // error: WindowsError { code: 1400, message: "Invalid window handle." } }
