@@ -1,0 +1,76 @@
+#include "support/launcher_run.h"
+
+#include <cstdio>
+
+#include "support/online_service.h"
+#include "support/window_driver.h"
+
+namespace {
+
+constexpr DWORD POLL_MS = 50;
+
+// The text with every character that means something in a regular
+// expression escaped.
+std::string regex_literal(std::string_view text) {
+  std::string escaped;
+  for (const char character : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(character) != std::string_view::npos) {
+      escaped += '\\';
+    }
+    escaped += character;
+  }
+  return escaped;
+}
+
+}  // namespace
+
+ChildOptions with_standin_switches(ChildOptions options, const StandInSwitches& switches) {
+  for (auto& [name, value] : standin_environment(switches)) {
+    options.environment[name] = value;
+  }
+  return options;
+}
+
+std::wstring local_page_url(std::uint16_t port) { return L"http://127.0.0.1:" + std::to_wstring(port) + L"/lum"; }
+
+LauncherPage wait_for_launcher_page(const ChildProcess& launcher, DWORD milliseconds) {
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  LauncherPage shown;
+  shown.window = find_top_level_window(launcher.id(), LAUNCHER_TITLE, milliseconds);
+  if (shown.window == nullptr) {
+    return shown;
+  }
+  while ((shown.page = find_standin_page(shown.window)) == nullptr && GetTickCount64() < deadline) {
+    Sleep(POLL_MS);
+  }
+  return shown;
+}
+
+LauncherEnd wait_for_launcher_end(ChildProcess& launcher, const WatchedServer* server, DWORD milliseconds) {
+  LauncherEnd end;
+  end.status = launcher.wait_for_exit(milliseconds);
+  if (!end.status) {
+    TerminateProcess(launcher.handle(), 0xDEAD);
+    WaitForSingleObject(launcher.handle(), milliseconds);
+  }
+  if (server != nullptr && server->found()) {
+    end.server_gone = server->ended_within(milliseconds);
+    if (!end.server_gone) {
+      TerminateProcess(server->handle(), 0xDEAD);
+      static_cast<void>(server->ended_within(milliseconds));
+    } else {
+      end.server_exit_code = server->exit_code();
+    }
+  }
+  end.error_text = launcher.error_text();
+  return end;
+}
+
+std::regex error_report_shape(std::string_view kind, std::string_view call, HRESULT result) {
+  char hresult[16];
+  std::snprintf(hresult, sizeof hresult, "0x%08lX", static_cast<unsigned long>(result));
+  // A quoted text: no line break, quotes and backslashes escaped.
+  const std::string quoted = R"("(?:[^"\\\n]|\\.)*")";
+  return std::regex("Error: WebView2Error\\(" + regex_literal(kind) + " \\{ call: \"" + regex_literal(call) +
+                    "\", hresult: " + hresult + ", message: " + quoted + " \\}\\)\n");
+}
