@@ -1,0 +1,79 @@
+// Closing the launcher on the local path, with the stand-in server running:
+// the launcher's status and standard error, and which of the close handler
+// and the job ended the server. Under Wine a server terminated by the close
+// handler reports exit code 1, one ended by the job's kill-on-close 0.
+#include <gtest/gtest.h>
+
+#include "support/installation.h"
+#include "support/launcher_run.h"
+#include "support/online_service.h"
+#include "support/window_driver.h"
+
+namespace {
+
+constexpr DWORD START_WAIT_MS = 30000;
+constexpr DWORD END_WAIT_MS = 15000;
+constexpr DWORD CLOSED_BY_HANDLER = 1;
+constexpr DWORD ENDED_BY_JOB = 0;
+constexpr DWORD ENDED_BY_TEST = 0x2A;
+
+bool send_close(HWND window, const WatchedServer&) { return send_and_wait(window, WM_CLOSE); }
+
+bool post_two_closes(HWND window, const WatchedServer&) {
+  return PostMessageW(window, WM_CLOSE, 0, 0) && PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+bool choose_close_in_window_menu(HWND window, const WatchedServer&) {
+  return send_and_wait(window, WM_SYSCOMMAND, SC_CLOSE);
+}
+
+bool end_server_then_close(HWND window, const WatchedServer& server) {
+  return TerminateProcess(server.handle(), ENDED_BY_TEST) && server.ended_within(END_WAIT_MS) &&
+         send_and_wait(window, WM_CLOSE);
+}
+
+bool post_quit(HWND window, const WatchedServer&) { return post_quit_to_window_thread(window); }
+
+}  // namespace
+
+TEST(LocalClose, EveryWayOfEndingTheLoopExitsZeroSilentlyAndEndsTheServer) {
+  struct Case {
+    const char* way;
+    bool (*act)(HWND window, const WatchedServer& server);
+    DWORD server_exit_code;
+  };
+  const Case cases[] = {
+      {"WM_CLOSE sent", send_close, CLOSED_BY_HANDLER},
+      {"two WM_CLOSE posted at once", post_two_closes, CLOSED_BY_HANDLER},
+      {"the window menu's Close (WM_SYSCOMMAND SC_CLOSE, as Alt+F4)", choose_close_in_window_menu, CLOSED_BY_HANDLER},
+      {"WM_CLOSE after the server was ended by someone else", end_server_then_close, ENDED_BY_TEST},
+      {"WM_QUIT posted to the main thread", post_quit, ENDED_BY_JOB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+    const Installation installation;
+    ASSERT_TRUE(installation.ready());
+    ChildProcess launcher(installation.launcher_options());
+    ASSERT_TRUE(launcher.started());
+    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
+    ASSERT_TRUE(record && record->bound_port);
+    const WatchedServer server(record->process_id);
+    ASSERT_TRUE(server.found());
+    const LauncherPage shown = wait_for_launcher_page(launcher, START_WAIT_MS);
+    ASSERT_NE(shown.page, nullptr) << "the launcher shows its page";
+    ASSERT_FALSE(server.ended_within(0));
+
+    const ULONGLONG closed_at = GetTickCount64();
+    ASSERT_TRUE(c.act(shown.window, server));
+    const LauncherEnd end = wait_for_launcher_end(launcher, &server, END_WAIT_MS);
+    const ULONGLONG took_ms = GetTickCount64() - closed_at;
+    EXPECT_EQ(end.status, 0u);
+    EXPECT_TRUE(end.server_gone);
+    EXPECT_EQ(end.server_exit_code, c.server_exit_code);
+    // The server shares the launcher's standard error: its own line is all.
+    EXPECT_EQ(end.error_text, rove_standin_start_line(record->process_id, *record->bound_port))
+        << "the launcher writes nothing";
+    EXPECT_LT(took_ms, 10000u) << "the launcher ends at once after the close";
+  }
+}
