@@ -1,6 +1,7 @@
 #include "support/launcher_run.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "support/online_service.h"
 #include "support/window_driver.h"
@@ -8,6 +9,9 @@
 namespace {
 
 constexpr DWORD POLL_MS = 50;
+constexpr DWORD START_WAIT_MS = 30000;
+constexpr DWORD EVENT_WAIT_MS = 10000;
+constexpr DWORD END_WAIT_MS = 15000;
 
 // The text with every character that means something in a regular
 // expression escaped.
@@ -65,6 +69,38 @@ LauncherEnd wait_for_launcher_end(ChildProcess& launcher, const WatchedServer* s
   end.error_text = launcher.error_text();
   return end;
 }
+
+LocalLauncher::LocalLauncher(const Installation& installation, StandInSwitches switches)
+    : LocalLauncher(installation, std::move(switches), installation.launcher_options()) {}
+
+LocalLauncher::LocalLauncher(const Installation& installation, StandInSwitches switches, const ChildOptions& options)
+    : trace_file_(installation.root() + L"\\trace.txt") {
+  switches.trace_file = trace_file_;
+  launcher.emplace(with_standin_switches(options, switches));
+  record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
+  if (record) {
+    server = std::make_unique<WatchedServer>(record->process_id);
+  }
+}
+
+bool LocalLauncher::started() const {
+  return launcher->started() && server && server->found() && record->bound_port;
+}
+
+std::string LocalLauncher::server_line() const {
+  return record ? rove_standin_start_line(record->process_id, port()) : std::string();
+}
+
+LauncherPage LocalLauncher::wait_for_page() const {
+  const LauncherPage shown = wait_for_launcher_page(*launcher, START_WAIT_MS);
+  return shown.page != nullptr && traced_more_than("put_Bounds", 0) ? shown : LauncherPage{};
+}
+
+bool LocalLauncher::traced_more_than(std::string_view name, size_t count) const {
+  return wait_until([&] { return calls_named(trace(), {name}).size() > count; }, EVENT_WAIT_MS);
+}
+
+LauncherEnd LocalLauncher::end() { return wait_for_launcher_end(*launcher, server.get(), END_WAIT_MS); }
 
 std::regex error_report_shape(std::string_view kind, std::string_view call, HRESULT result) {
   char hresult[16];
