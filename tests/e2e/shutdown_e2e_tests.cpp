@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr DWORD START_WAIT_MS = 30000;
 constexpr DWORD END_WAIT_MS = 15000;
 constexpr DWORD CLOSED_BY_HANDLER = 1;
 constexpr DWORD ENDED_BY_JOB = 0;
@@ -54,26 +53,21 @@ TEST(LocalClose, EveryWayOfEndingTheLoopExitsZeroSilentlyAndEndsTheServer) {
     ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
     const Installation installation;
     ASSERT_TRUE(installation.ready());
-    ChildProcess launcher(installation.launcher_options());
-    ASSERT_TRUE(launcher.started());
-    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
-    ASSERT_TRUE(record && record->bound_port);
-    const WatchedServer server(record->process_id);
-    ASSERT_TRUE(server.found());
-    const LauncherPage shown = wait_for_launcher_page(launcher, START_WAIT_MS);
+    LocalLauncher run(installation);
+    ASSERT_TRUE(run.started());
+    const LauncherPage shown = run.wait_for_page();
     ASSERT_NE(shown.page, nullptr) << "the launcher shows its page";
-    ASSERT_FALSE(server.ended_within(0));
+    ASSERT_FALSE(run.server->ended_within(0));
 
     const ULONGLONG closed_at = GetTickCount64();
-    ASSERT_TRUE(c.act(shown.window, server));
-    const LauncherEnd end = wait_for_launcher_end(launcher, &server, END_WAIT_MS);
+    ASSERT_TRUE(c.act(shown.window, *run.server));
+    const LauncherEnd end = run.end();
     const ULONGLONG took_ms = GetTickCount64() - closed_at;
     EXPECT_EQ(end.status, 0u);
     EXPECT_TRUE(end.server_gone);
     EXPECT_EQ(end.server_exit_code, c.server_exit_code);
     // The server shares the launcher's standard error: its own line is all.
-    EXPECT_EQ(end.error_text, rove_standin_start_line(record->process_id, *record->bound_port))
-        << "the launcher writes nothing";
+    EXPECT_EQ(end.error_text, run.server_line()) << "the launcher writes nothing";
     EXPECT_LT(took_ms, 10000u) << "the launcher ends at once after the close";
   }
 }
