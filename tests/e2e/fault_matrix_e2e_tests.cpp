@@ -29,21 +29,21 @@ constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
 // What a row does to the running launcher once its window shows (or, for a
 // launcher that ends by itself, nothing).
-using Act = bool (*)(HWND window, const ChildProcess& launcher, const LocalLauncher& run);
+using Act = bool (*)(HWND window, const LocalLauncher& run);
 
-bool close_window(HWND window, const ChildProcess&, const LocalLauncher&) { return send_and_wait(window, WM_CLOSE); }
+bool close_window(HWND window, const LocalLauncher&) { return send_and_wait(window, WM_CLOSE); }
 
-bool post_quit(HWND window, const ChildProcess&, const LocalLauncher&) { return post_quit_to_window_thread(window); }
+bool post_quit(HWND window, const LocalLauncher&) { return post_quit_to_window_thread(window); }
 
-bool terminate_from_outside(HWND, const ChildProcess& launcher, const LocalLauncher&) {
-  return TerminateProcess(launcher.handle(), STATUS_GIVEN_FROM_OUTSIDE) != FALSE;
+bool terminate_from_outside(HWND, const LocalLauncher& run) {
+  return TerminateProcess(run.launcher->handle(), STATUS_GIVEN_FROM_OUTSIDE) != FALSE;
 }
 
-bool nothing(HWND, const ChildProcess&, const LocalLauncher&) { return true; }
+bool nothing(HWND, const LocalLauncher&) { return true; }
 
 // A request makes the stand-in crash (its crash switch); the window is
 // closed once the crash has ended it.
-bool crash_server_then_close(HWND window, const ChildProcess&, const LocalLauncher& run) {
+bool crash_server_then_close(HWND window, const LocalLauncher& run) {
   static_cast<void>(http_get(run.port(), "/lum"));
   return run.server->ended_within(EVENT_WAIT_MS) && run.server->exit_code() == STATUS_ACCESS_VIOLATION_CODE &&
          send_and_wait(window, WM_CLOSE);
@@ -85,7 +85,7 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
       window = run.wait_for_page().window;
       ASSERT_NE(window, nullptr) << "the launcher shows its page";
     }
-    ASSERT_TRUE(c.act(window, *run.launcher, run));
+    ASSERT_TRUE(c.act(window, run));
 
     const LauncherEnd end = run.end();
     EXPECT_EQ(end.status, c.status);
