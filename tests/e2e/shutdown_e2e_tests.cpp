@@ -71,3 +71,30 @@ TEST(LocalClose, EveryWayOfEndingTheLoopExitsZeroSilentlyAndEndsTheServer) {
     EXPECT_LT(took_ms, 10000u) << "the launcher ends at once after the close";
   }
 }
+
+// The window shows while the web view is being created (each completion of
+// the stand-in runtime held back); a close request then waits for the loop.
+TEST(LocalClose, ACloseDuringTheWebViewsCreationIsHandledOnceTheLoopRuns) {
+  constexpr unsigned COMPLETION_DELAY_MS = 1000;
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  StandInSwitches switches;
+  switches.delay_ms = COMPLETION_DELAY_MS;
+  LocalLauncher run(installation, switches);
+  ASSERT_TRUE(run.started());
+  const HWND window = find_top_level_window(run.launcher->id(), LAUNCHER_TITLE, END_WAIT_MS);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
+  EXPECT_FALSE(has_call(run.trace(), "Navigate")) << "closed before the creation was done";
+  EXPECT_FALSE(run.launcher->wait_for_exit(COMPLETION_DELAY_MS / 2)) << "the creation goes on";
+  EXPECT_TRUE(IsWindowVisible(window)) << "the window stays until the loop runs";
+  EXPECT_FALSE(run.server->ended_within(0));
+
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 0u);
+  EXPECT_TRUE(end.server_gone);
+  EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
+  EXPECT_EQ(end.error_text, run.server_line());
+  EXPECT_TRUE(has_call(run.trace(), "Navigate")) << "the creation was done before the loop ended the launcher";
+}
