@@ -56,7 +56,12 @@ wine_session_start() {
   "$(wine_loader)" cmd /c exit </dev/null >/dev/null 2>&1
   # The same for the desktop process, which Wine starts for the first window
   # (rundll32 makes one): started by a test's child, it would keep that
-  # child's standard error pipe open for the rest of the session.
+  # child's standard error pipe open for the rest of the session. Wine ends
+  # the desktop a second after the last program that uses it, so a program of
+  # ours holds on to it until the session ends.
+  if [ -x "$build_dir/desktop_holder.exe" ]; then
+    "$(wine_loader)" "$build_dir/desktop_holder.exe" </dev/null >/dev/null 2>&1 &
+  fi
   "$(wine_loader)" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 }
 

@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "launcher/text.h"
 #include "support/installation.h"
+#include "support/launcher_run.h"
 #include "support/online_service.h"
 
 namespace {
@@ -13,10 +13,19 @@ namespace {
 constexpr DWORD EXIT_WAIT_MS = 30000;
 constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
 
+// The fatal report of a window that cannot be created.
+const std::regex WINDOW_FAILURE_REPORT(
+    "\nthread 'main' \\([0-9]+\\) panicked at src/main\\.cpp:[0-9]+:[0-9]+:\n"
+    "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/main_window\\.cpp\", "
+    "error: WindowsError \\{ code: [0-9]+, message: \"[^\n]*\" \\} \\}\n"
+    "note: [^\n]+\n");
+
+bool runs_without_display() { return GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0; }
+
 }  // namespace
 
 TEST(WindowCreation, AWindowTheSystemRefusesIsAFatalStopNamingTheWindow) {
-  ASSERT_EQ(GetEnvironmentVariableW(L"DISPLAY", nullptr, 0), 0u) << "this test must run without an X display";
+  ASSERT_TRUE(runs_without_display()) << "this test must run without an X display";
   const OnlineServiceStandIn service;
   ASSERT_TRUE(service.listening()) << service.failure();
   const Installation installation;
@@ -27,10 +36,23 @@ TEST(WindowCreation, AWindowTheSystemRefusesIsAFatalStopNamingTheWindow) {
   ASSERT_TRUE(status) << "the launcher is still running";
   EXPECT_EQ(*status, STATUS_FAST_FAIL);
   const std::string report = launcher.error_text();
-  const std::regex shape(
-      "\nthread 'main' \\([0-9]+\\) panicked at src/main\\.cpp:[0-9]+:[0-9]+:\n"
-      "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/main_window\\.cpp\", "
-      "error: WindowsError \\{ code: [0-9]+, message: \"[^\n]*\" \\} \\}\n"
-      "note: [^\n]+\n");
-  EXPECT_TRUE(std::regex_match(report, shape)) << report;
+  EXPECT_TRUE(std::regex_match(report, WINDOW_FAILURE_REPORT)) << report;
+}
+
+// The fault matrix's row for a fatal stop (the others are in
+// fault_matrix_e2e_tests.cpp): on the local path, so that a server was
+// started before and must be gone after.
+TEST(LauncherEnds, AFatalStopOfTheWindowCreationLeavesNoServerBehind) {
+  ASSERT_TRUE(runs_without_display()) << "this test must run without an X display";
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  LocalLauncher run(installation);
+  ASSERT_TRUE(run.started());
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, STATUS_FAST_FAIL);
+  EXPECT_TRUE(end.server_gone) << "no server remains";
+  ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
+  const std::string report = end.error_text.substr(run.server_line().size());
+  EXPECT_TRUE(std::regex_match(report, WINDOW_FAILURE_REPORT)) << report;
 }

@@ -15,6 +15,7 @@
 #include "support/http.h"
 #include "support/installation.h"
 #include "support/loopback.h"
+#include "support/online_service.h"
 #include "support/precise_time.h"
 
 namespace {
@@ -32,11 +33,6 @@ std::string text_of(const std::wstring& wide) { return quoted_text(std::wstring_
 std::wstring as_token(const std::wstring& path) {
   return path.find_first_of(L" \t") == std::wstring::npos ? path : L"\"" + path + L"\"";
 }
-
-// The test build's online host is this machine: while something listens on
-// its port, the launcher takes the online path and starts no server.
-bool online_service_answers() { return connect_loopback(ONLINE_PORT).valid(); }
-constexpr const char* ONLINE_SERVICE_ANSWERS = "something listens on 127.0.0.1:443: the launcher would go online";
 
 milliseconds since(Clock::time_point start) {
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
@@ -60,7 +56,7 @@ std::vector<DWORD> children_of(DWORD parent) {
 }  // namespace
 
 TEST(ServerCommandLine, CarriesTheNineTokensTheInstallationAndDataGive) {
-  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   enum class LocalAppData { Given, Unset, Empty };
   struct Case {
     const char* what;
@@ -127,7 +123,7 @@ TEST(ServerCommandLine, CarriesTheNineTokensTheInstallationAndDataGive) {
 }
 
 TEST(DataDirectories, KeepTheirContentsAcrossRuns) {
-  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   const Installation installation;
   ASSERT_TRUE(installation.ready());
   const std::wstring record_path = installation.state_dir() + L"\\" + std::wstring(ROVE_RECORD_NAME);
@@ -153,7 +149,7 @@ TEST(DataDirectories, KeepTheirContentsAcrossRuns) {
 }
 
 TEST(ServerStandardHandles, AreTheLaunchersOwn) {
-  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   struct Case {
     ErrorStream stream;
     DWORD startup_flags;
@@ -184,7 +180,7 @@ TEST(ServerStandardHandles, AreTheLaunchersOwn) {
 }
 
 TEST(MissingServer, TheLauncherWaitsInFullAndGoesOn) {
-  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   InstallationOptions layout;
   layout.server = ServerProgram::Missing;
   const Installation installation(layout);
@@ -202,7 +198,7 @@ TEST(MissingServer, TheLauncherWaitsInFullAndGoesOn) {
 }
 
 TEST(DelayedServer, TheLauncherGoesOnOnceItListens) {
-  ASSERT_FALSE(online_service_answers()) << ONLINE_SERVICE_ANSWERS;
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   const Installation installation;
   ASSERT_TRUE(installation.ready());
   ChildOptions options = installation.launcher_options();

@@ -4,6 +4,7 @@
 
 #include "launcher/paths.h"
 #include "support/files.h"
+#include "support/native_process.h"
 
 namespace {
 
@@ -74,6 +75,17 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     command_line += L" " + options.arguments;
   }
   std::wstring environment = environment_block(options.environment);
+  if (options.program.size() >= MAX_PATH) {
+    // Wine's CreateProcessW refuses such a path; the service beneath it
+    // starts the program from where it is, so that it sees its own long path.
+    NativeProcess created = create_process_natively(options.program, command_line, environment,
+                                                    options.current_directory, error_writer.get());
+    if (created.process) {
+      id_ = GetProcessId(created.process.get());
+      process_ = std::move(created.process);
+    }
+    return;
+  }
   PROCESS_INFORMATION created{};
   if (CreateProcessW(options.program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                      CREATE_UNICODE_ENVIRONMENT, environment.data(),

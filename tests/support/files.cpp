@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "launcher/paths.h"
 #include "launcher/unique_handle.h"
 
 bool write_file(const std::wstring& path, std::string_view contents) {
@@ -30,3 +31,33 @@ std::optional<std::string> read_file(const std::wstring& path) {
 bool make_directory(const std::wstring& path) { return CreateDirectoryW(path.c_str(), nullptr) != 0; }
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+namespace {
+
+void collect_files(const std::wstring& directory, std::map<std::wstring, std::string>& files) {
+  WIN32_FIND_DATAW entry{};
+  const UniqueFindHandle search(FindFirstFileW(path_for_file_calls(directory + L"\\*").c_str(), &entry));
+  if (!search) {
+    return;
+  }
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name == L"." || name == L"..") {
+      continue;
+    }
+    const std::wstring path = directory + L"\\" + std::wstring(name);
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      collect_files(path, files);
+    } else {
+      files[path] = read_file(path_for_file_calls(path)).value_or("");
+    }
+  } while (FindNextFileW(search.get(), &entry));
+}
+
+}  // namespace
+
+std::map<std::wstring, std::string> files_under(const std::wstring& directory) {
+  std::map<std::wstring, std::string> files;
+  collect_files(directory, files);
+  return files;
+}

@@ -81,6 +81,9 @@ ChildOptions Installation::program_options(const std::wstring& file_name) const 
       {L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt},
       {L"ROVE_STANDIN_LISTEN_DELAY_MS", std::nullopt},
       {L"ROVE_STANDIN_EXIT_AT_ONCE", std::nullopt},
+      {L"ROVE_STANDIN_RECORD_DIR", std::nullopt},
+      {L"ROVE_STANDIN_BIND_DELAY_MS", std::nullopt},
+      {L"ROVE_STANDIN_CRASH_ON_REQUEST", std::nullopt},
       {STANDIN_TRACE_VARIABLE, std::nullopt},
       {STANDIN_NO_RUNTIME_VARIABLE, std::nullopt},
       {STANDIN_ENVIRONMENT_VERSION_VARIABLE, std::nullopt},
@@ -137,6 +140,14 @@ WatchedServer::~WatchedServer() {
 
 bool WatchedServer::ended_within(DWORD milliseconds) const {
   return WaitForSingleObject(process_.get(), milliseconds) == WAIT_OBJECT_0;
+}
+
+std::optional<DWORD> WatchedServer::exit_code() const {
+  DWORD code = 0;
+  if (!process_ || !ended_within(0) || !GetExitCodeProcess(process_.get(), &code)) {
+    return std::nullopt;
+  }
+  return code;
 }
 
 LauncherProgress wait_past_startup(const ChildProcess& launcher, DWORD milliseconds) {

@@ -43,6 +43,8 @@ class Installation {
 
   // Whether everything asked for was laid out.
   [[nodiscard]] bool ready() const { return ready_; }
+  // The temporary folder everything of this installation is laid out in.
+  [[nodiscard]] const std::wstring& root() const { return root_.path(); }
   [[nodiscard]] const std::wstring& directory() const { return directory_; }
   [[nodiscard]] std::wstring launcher() const { return directory_ + L"\\lumatrove.exe"; }
   [[nodiscard]] std::wstring assets_dir() const { return directory_ + L"\\assets"; }
@@ -94,6 +96,8 @@ class WatchedServer {
   [[nodiscard]] HANDLE handle() const { return process_.get(); }
   // Whether it has ended, waiting up to the given time for it.
   [[nodiscard]] bool ended_within(DWORD milliseconds) const;
+  // Its exit code once it has ended; none while it runs.
+  [[nodiscard]] std::optional<DWORD> exit_code() const;
 
  private:
   UniqueHandle process_;

@@ -26,3 +26,5 @@ OnlineServiceStandIn::OnlineServiceStandIn() {
              " s, so the launcher would not take the online path: the port is held by another program, or this "
              "user may not bind ports below 1024";
 }
+
+bool online_port_taken() { return connect_loopback(ONLINE_PORT).valid(); }

@@ -25,3 +25,8 @@ class OnlineServiceStandIn {
 
 // The launcher's window title.
 inline constexpr std::wstring_view LAUNCHER_TITLE = L"LUMATROVE";
+
+// Whether something listens on 127.0.0.1:443, which would send the launcher
+// on the online path: a test of the local path cannot run meanwhile.
+bool online_port_taken();
+inline constexpr const char* ONLINE_PORT_TAKEN = "something listens on 127.0.0.1:443: the launcher would go online";

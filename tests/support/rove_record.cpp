@@ -164,3 +164,7 @@ std::optional<RoveRecord> parse_rove_record(std::string_view text) {
   }
   return record;
 }
+
+std::string rove_standin_start_line(DWORD process_id, std::uint16_t bound_port) {
+  return "rove stand-in " + std::to_string(process_id) + " starting on port " + std::to_string(bound_port) + "\n";
+}

@@ -31,6 +31,11 @@ struct RoveRecord {
 // The record's file name inside the state directory.
 inline constexpr std::wstring_view ROVE_RECORD_NAME = L"rove-standin-record.txt";
 
+// The one line the stand-in writes to its standard error stream once it has
+// written its record: the launcher's standard error receives it too, since
+// the server inherits that stream.
+std::string rove_standin_start_line(DWORD process_id, std::uint16_t bound_port);
+
 // One "key=value" line per field, UTF-8. A wide value that is not valid
 // UTF-16 or holds a control character is written as "key:hex=" and four hex
 // digits per 16-bit unit instead, so every value comes back unit for unit.

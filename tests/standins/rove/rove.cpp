@@ -8,7 +8,7 @@
 // listens and serves the files of <assets_dir> over HTTP/1.1 under /lum
 // (/lum and /lum/ give index.html), one connection after another, until it is
 // ended from outside. It writes one line to its standard error stream right
-// after the record.
+// after the record (rove_standin_start_line in tests/support/rove_record.h).
 //
 // The record is complete whenever it exists (written to a temporary file and
 // moved into place), and it exists before the socket listens: whoever has
@@ -22,7 +22,21 @@
 //   ROVE_STANDIN_LISTEN_DELAY_MS=<n>  wait n milliseconds after writing the
 //                                     record before listening;
 //   ROVE_STANDIN_EXIT_AT_ONCE=<code>  exit with that status right after
-//                                     writing the record, without listening.
+//                                     writing the record, without listening;
+//   ROVE_STANDIN_RECORD_DIR=<dir>     write the record into <dir> instead of
+//                                     the state directory (for a state
+//                                     directory that cannot hold it, or
+//                                     whose contents a test compares);
+//   ROVE_STANDIN_BIND_DELAY_MS=<n>    write the record (without a bound
+//                                     port) before binding, wait n
+//                                     milliseconds, then bind and write it
+//                                     again: a test learns the port in time
+//                                     to take it first;
+//   ROVE_STANDIN_CRASH_ON_REQUEST=1   crash with an unhandled access
+//                                     violation when the first request
+//                                     arrives (a bare connect, as the
+//                                     launcher's readiness wait makes, is
+//                                     no request).
 //
 // Exit statuses of its own: 2 for a command line it does not understand,
 // 3 when the address cannot be bound or listened on.
@@ -375,7 +389,7 @@ void send_all(const UniqueSocket& socket, std::string_view data) {
   }
 }
 
-void serve_connection(const UniqueSocket& connection, const std::wstring& assets_dir) {
+void serve_connection(const UniqueSocket& connection, const std::wstring& assets_dir, bool crash_on_request) {
   const DWORD timeout = RECEIVE_TIMEOUT_MS;
   setsockopt(connection.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
   std::string request;
@@ -389,6 +403,9 @@ void serve_connection(const UniqueSocket& connection, const std::wstring& assets
     if (request.size() > REQUEST_LIMIT) {
       return;
     }
+  }
+  if (crash_on_request) {
+    RaiseException(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), EXCEPTION_NONCONTINUABLE, 0, nullptr);
   }
   const std::string_view line = std::string_view(request).substr(0, request.find("\r\n"));
   const std::size_t first_space = line.find(' ');
@@ -425,8 +442,6 @@ int main() {
     write_to_standard_error("usage: rove serve <assets_dir> --addr <address> --port <port> --state-dir <dir>\n");
     return EXIT_USAGE;
   }
-  UniqueSocket listener = bound_socket(*options);
-
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
@@ -437,10 +452,16 @@ int main() {
   record.webview2_folder = environment_value(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
   record.current_directory = current_directory();
   record.startup_flags = startup.dwFlags;
+  const std::wstring record_dir = environment_value(L"ROVE_STANDIN_RECORD_DIR").value_or(options->state_dir);
+
+  if (const std::optional<unsigned> delay = environment_number(L"ROVE_STANDIN_BIND_DELAY_MS")) {
+    write_record(record_dir, record);
+    Sleep(*delay);
+  }
+  UniqueSocket listener = bound_socket(*options);
   record.bound_port = local_port(listener);
-  write_record(options->state_dir, record);
-  write_to_standard_error("rove stand-in " + std::to_string(record.process_id) + " starting on port " +
-                          std::to_string(record.bound_port.value_or(0)) + "\n");
+  write_record(record_dir, record);
+  write_to_standard_error(rove_standin_start_line(record.process_id, record.bound_port.value_or(0)));
 
   if (const std::optional<unsigned> code = environment_number(L"ROVE_STANDIN_EXIT_AT_ONCE")) {
     return static_cast<int>(*code);
@@ -452,7 +473,8 @@ int main() {
     return EXIT_NO_LISTENER;
   }
   record.listening_since = precise_system_time();
-  write_record(options->state_dir, record);
+  write_record(record_dir, record);
+  const bool crash_on_request = environment_number(L"ROVE_STANDIN_CRASH_ON_REQUEST") == 1u;
   for (;;) {
     const UniqueSocket connection(accept(listener.get(), nullptr, nullptr));
     if (!connection) {
@@ -460,8 +482,8 @@ int main() {
     }
     if (!record.first_connection_at) {
       record.first_connection_at = precise_system_time();
-      write_record(options->state_dir, record);
+      write_record(record_dir, record);
     }
-    serve_connection(connection, options->assets_dir);
+    serve_connection(connection, options->assets_dir, crash_on_request);
   }
 }

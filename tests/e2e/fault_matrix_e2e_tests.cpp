@@ -1,0 +1,394 @@
+// The fault matrix: every way the launcher's life can end, and the bad
+// installations and environments it may be started in, each seen from
+// outside: its status and standard error, the server it started, the window
+// the user gets, and the data that was there before.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <regex>
+
+#include "launcher/paths.h"
+#include "launcher/text.h"
+#include "server/readiness.h"
+#include "support/files.h"
+#include "support/http.h"
+#include "support/installation.h"
+#include "support/launcher_run.h"
+#include "support/loopback.h"
+#include "support/online_service.h"
+#include "support/window_driver.h"
+
+namespace {
+
+constexpr DWORD EVENT_WAIT_MS = 10000;
+constexpr DWORD END_WAIT_MS = 15000;
+constexpr DWORD STATUS_GIVEN_FROM_OUTSIDE = 0x2A;
+constexpr DWORD STATUS_ACCESS_VIOLATION_CODE = 0xC0000005;
+constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+
+// What a row does to the running launcher once its window shows (or, for a
+// launcher that ends by itself, nothing).
+using Act = bool (*)(HWND window, const LocalLauncher& run);
+
+bool close_window(HWND window, const LocalLauncher&) { return send_and_wait(window, WM_CLOSE); }
+
+bool post_quit(HWND window, const LocalLauncher&) { return post_quit_to_window_thread(window); }
+
+bool terminate_from_outside(HWND, const LocalLauncher& run) {
+  return TerminateProcess(run.launcher->handle(), STATUS_GIVEN_FROM_OUTSIDE) != FALSE;
+}
+
+bool nothing(HWND, const LocalLauncher&) { return true; }
+
+// A request makes the stand-in crash (its crash switch); the window is
+// closed once the crash has ended it.
+bool crash_server_then_close(HWND window, const LocalLauncher& run) {
+  static_cast<void>(http_get(run.port(), "/lum"));
+  return run.server->ended_within(EVENT_WAIT_MS) && run.server->exit_code() == STATUS_ACCESS_VIOLATION_CODE &&
+         send_and_wait(window, WM_CLOSE);
+}
+
+}  // namespace
+
+TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
+  struct Case {
+    const char* way;
+    bool no_runtime;
+    bool server_crashes_on_request;
+    Act act;
+    DWORD status;
+    bool error_report;
+  };
+  const Case cases[] = {
+      {"the window closed", false, false, close_window, 0, false},
+      {"a quit message", false, false, post_quit, 0, false},
+      {"TerminateProcess from outside", false, false, terminate_from_outside, STATUS_GIVEN_FROM_OUTSIDE, false},
+      {"the web view cannot be created", true, false, nothing, 1, true},
+      {"the server crashed before the close", false, true, crash_server_then_close, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+    const Installation installation;
+    ASSERT_TRUE(installation.ready());
+    StandInSwitches switches;
+    switches.no_runtime = c.no_runtime;
+    ChildOptions options = installation.launcher_options();
+    if (c.server_crashes_on_request) {
+      options.environment[L"ROVE_STANDIN_CRASH_ON_REQUEST"] = L"1";
+    }
+    LocalLauncher run(installation, switches, options);
+    ASSERT_TRUE(run.started());
+    HWND window = nullptr;
+    if (!c.error_report) {
+      window = run.wait_for_page().window;
+      ASSERT_NE(window, nullptr) << "the launcher shows its page";
+    }
+    ASSERT_TRUE(c.act(window, run));
+
+    const LauncherEnd end = run.end();
+    EXPECT_EQ(end.status, c.status);
+    EXPECT_TRUE(end.server_gone) << "no server remains";
+    ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
+    const std::string report = end.error_text.substr(run.server_line().size());
+    if (c.error_report) {
+      EXPECT_TRUE(std::regex_match(
+          report, error_report_shape("WindowsError", "CreateCoreWebView2EnvironmentWithOptions", NO_RUNTIME)))
+          << report;
+    } else {
+      EXPECT_EQ(report, "") << "the launcher reports nothing";
+    }
+  }
+}
+
+namespace {
+
+constexpr DWORD PAGE_WAIT_MS = 60000;
+constexpr DWORD CLOSED_BY_HANDLER = 1;
+constexpr DWORD SERVER_OWN_EXIT_CODE = 7;
+
+// What LOCALAPPDATA holds for the launcher.
+enum class DataBase {
+  Given,              // the installation's per-user folder
+  Unset,              // not set at all
+  Empty,              // set to ""
+  TrailingBackslash,  // the folder with a "\" at its end
+  SpaceAndQuote,      // a folder below it named with a space and a double quote
+  Overlong,           // a folder below it, the whole path over 260 characters
+  LoneSurrogate,      // a value that is not valid UTF-16
+  AFile,              // a file, not a folder
+};
+
+struct Setting {
+  const char* what;
+  std::wstring relative_directory = L"LUMATROVE";
+  ServerProgram server = ServerProgram::StandIn;
+  bool server_exits_at_once = false;
+  DataBase data_base = DataBase::Given;
+  ErrorStream error_stream = ErrorStream::Pipe;
+};
+
+// Three components of 100 characters: any path that holds them is longer
+// than 260 characters.
+std::wstring overlong_relative_path() {
+  return std::wstring(100, L'l') + L"\\" + std::wstring(100, L'o') + L"\\" + std::wstring(100, L'n');
+}
+
+// Where the launcher's data goes for a setting: the LOCALAPPDATA it gets,
+// the state directory as the server must receive it, and where the state
+// and logs directories are once made absolute (none where they cannot be).
+struct DataPlace {
+  std::optional<std::wstring> local_app_data;
+  std::wstring state_token;
+  std::optional<std::wstring> data_dir;
+};
+
+DataPlace data_place(DataBase base, const Installation& installation) {
+  const std::wstring& given = installation.local_app_data();
+  const std::wstring in_working_directory = installation.working_directory() + L"\\lumatrove";
+  const auto below_given = [&](const std::wstring& folder, bool can_hold_directories) {
+    return DataPlace{folder, folder + L"\\lumatrove\\state",
+                     can_hold_directories ? std::optional<std::wstring>(folder + L"\\lumatrove") : std::nullopt};
+  };
+  switch (base) {
+    case DataBase::Given:
+      return below_given(given, true);
+    case DataBase::Unset:
+      return DataPlace{std::nullopt, L".\\lumatrove\\state", in_working_directory};
+    case DataBase::Empty:
+      return DataPlace{L"", L"lumatrove\\state", in_working_directory};
+    case DataBase::TrailingBackslash:
+      return DataPlace{given + L"\\", given + L"\\lumatrove\\state", given + L"\\lumatrove"};
+    case DataBase::SpaceAndQuote:
+      return below_given(given + L"\\Local \"Data", false);
+    case DataBase::Overlong:
+      return below_given(given + L"\\" + overlong_relative_path(), true);
+    case DataBase::LoneSurrogate: {
+      std::wstring value = given + L"\\lone ";
+      value += static_cast<wchar_t>(0xD800);
+      return DataPlace{value, L".\\lumatrove\\state", in_working_directory};
+    }
+    case DataBase::AFile:
+      return below_given(given + L"\\not-a-folder", false);
+  }
+  return {};
+}
+
+// One setting's launcher, started with the others so that the settings
+// whose readiness wait runs in full (about 9 s each) wait side by side.
+struct SettingRun {
+  const Setting* setting = nullptr;
+  std::unique_ptr<Installation> installation;
+  DataPlace place;
+  bool server_starts = false;
+  std::wstring record_dir;
+  std::wstring trace_file;
+  std::map<std::wstring, std::string> data_before;
+  std::optional<ChildProcess> launcher;
+  ULONGLONG started_at = 0;
+};
+
+// Data the user already has: in the per-user folder the launcher normally
+// uses, and where this setting puts its data.
+bool seed_existing_data(const Installation& installation, const DataPlace& place, DataBase base) {
+  bool seeded = true;
+  for (const std::wstring& data_dir : {installation.local_app_data() + L"\\lumatrove", place.data_dir.value_or(L"")}) {
+    if (!data_dir.empty()) {
+      seeded = seeded && create_directory_all(data_dir + L"\\state") == ERROR_SUCCESS &&
+               create_directory_all(data_dir + L"\\logs") == ERROR_SUCCESS &&
+               write_file(path_for_file_calls(data_dir + L"\\state\\kept.txt"), "the user's state") &&
+               write_file(path_for_file_calls(data_dir + L"\\logs\\kept.log"), "the user's log");
+    }
+  }
+  if (base == DataBase::AFile) {
+    seeded = seeded && write_file(*place.local_app_data, "a file where the folder should be");
+  }
+  return seeded;
+}
+
+// Every file of the per-user folder and of the working directory.
+std::map<std::wstring, std::string> user_data(const Installation& installation) {
+  std::map<std::wstring, std::string> files = files_under(installation.local_app_data());
+  files.merge(files_under(installation.working_directory()));
+  return files;
+}
+
+SettingRun start_setting(const Setting& setting) {
+  SettingRun run;
+  run.setting = &setting;
+  InstallationOptions layout;
+  layout.relative_directory = setting.relative_directory;
+  layout.server = setting.server;
+  run.installation = std::make_unique<Installation>(layout);
+  const Installation& installation = *run.installation;
+  if (!installation.ready()) {
+    return run;
+  }
+  run.place = data_place(setting.data_base, installation);
+  // Wine's CreateProcessW refuses a program path over 260 characters, and
+  // so the launcher's launch of rove.exe from such an installation.
+  run.server_starts = setting.server == ServerProgram::StandIn && installation.directory().size() < MAX_PATH - 9;
+  run.record_dir = installation.root() + L"\\record";
+  run.trace_file = installation.root() + L"\\trace.txt";
+  if (!make_directory(run.record_dir) || !seed_existing_data(installation, run.place, setting.data_base)) {
+    return run;
+  }
+  run.data_before = user_data(installation);
+
+  StandInSwitches switches;
+  switches.trace_file = run.trace_file;
+  ChildOptions options = with_standin_switches(installation.launcher_options(), switches);
+  options.environment[L"LOCALAPPDATA"] = run.place.local_app_data;
+  options.environment[L"ROVE_STANDIN_RECORD_DIR"] = run.record_dir;
+  if (setting.server_exits_at_once) {
+    options.environment[L"ROVE_STANDIN_EXIT_AT_ONCE"] = std::to_wstring(SERVER_OWN_EXIT_CODE);
+  }
+  options.error_stream = setting.error_stream;
+  run.started_at = GetTickCount64();
+  run.launcher.emplace(options);
+  return run;
+}
+
+// The one navigation of the launcher's web view, once its creation is done.
+std::optional<TraceCall> navigation_when_created(const std::wstring& trace_file) {
+  if (!wait_until([&] { return has_call(read_trace(trace_file), "put_Bounds"); }, EVENT_WAIT_MS)) {
+    return std::nullopt;
+  }
+  const std::vector<TraceCall> navigations = calls_named(read_trace(trace_file), {"Navigate"});
+  return navigations.size() == 1 ? std::optional<TraceCall>(navigations.front()) : std::nullopt;
+}
+
+void check_setting(SettingRun& run) {
+  const Setting& setting = *run.setting;
+  const Installation& installation = *run.installation;
+  ASSERT_TRUE(installation.ready() && !run.data_before.empty()) << "laid out with the user's data";
+  ASSERT_TRUE(run.launcher && run.launcher->started());
+  ChildProcess& launcher = *run.launcher;
+
+  std::optional<RoveRecord> record;
+  std::unique_ptr<WatchedServer> server;
+  if (run.server_starts) {
+    record = wait_for_rove_record(run.record_dir, PAGE_WAIT_MS);
+    ASSERT_TRUE(record && record->arguments.size() == 9) << "the server was started";
+    server = std::make_unique<WatchedServer>(record->process_id);
+    const std::wstring& install = installation.directory();
+    EXPECT_EQ(record->arguments[0], install + L"\\rove.exe");
+    EXPECT_EQ(record->arguments[2], install + L"\\assets");
+    EXPECT_EQ(record->arguments[8], run.place.state_token) << "the state directory the server is told";
+  }
+
+  // What the user sees: the window with the local page.
+  const LauncherPage shown = wait_for_launcher_page(launcher, PAGE_WAIT_MS);
+  ASSERT_NE(shown.page, nullptr) << "the window opens with its page";
+  const ULONGLONG took_ms = GetTickCount64() - run.started_at;
+  const std::optional<TraceCall> navigation = navigation_when_created(run.trace_file);
+  ASSERT_TRUE(navigation && navigation->arguments.size() == 1) << to_text(read_trace(run.trace_file));
+  if (record) {
+    EXPECT_EQ(navigation->arguments[0], traced(local_page_url(static_cast<std::uint16_t>(
+                                            std::stoul(record->arguments[6])))));
+  } else {
+    EXPECT_TRUE(std::regex_match(navigation->arguments[0], std::regex(R"("http://127\.0\.0\.1:[0-9]+/lum")")))
+        << navigation->arguments[0];
+    EXPECT_TRUE(child_process_ids(launcher.id()).empty()) << "no server was started";
+    EXPECT_FALSE(wait_for_rove_record(run.record_dir, 0)) << "no server was started";
+  }
+  if (!run.server_starts || setting.server_exits_at_once) {
+    // Nothing listens on the port: all attempts and pauses of the wait.
+    EXPECT_GE(took_ms, static_cast<ULONGLONG>(READY_ATTEMPTS * READY_INTERVAL.count()));
+  }
+
+  ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
+  const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), END_WAIT_MS);
+  EXPECT_EQ(end.status, 0u);
+  EXPECT_TRUE(end.server_gone);
+  if (record) {
+    EXPECT_EQ(end.server_exit_code, setting.server_exits_at_once ? SERVER_OWN_EXIT_CODE : CLOSED_BY_HANDLER);
+  }
+  // Only the server's own line, where a stream can be read and it ran.
+  const bool readable = setting.error_stream == ErrorStream::Pipe || setting.error_stream == ErrorStream::File;
+  EXPECT_EQ(end.error_text, readable && record
+                                ? rove_standin_start_line(record->process_id, record->bound_port.value_or(0))
+                                : "")
+      << "the launcher reports nothing";
+
+  // The user's data is as it was; the data directories exist where they can.
+  const std::map<std::wstring, std::string> data_after = user_data(installation);
+  for (const auto& [path, contents] : run.data_before) {
+    const auto after = data_after.find(path);
+    EXPECT_TRUE(after != data_after.end() && after->second == contents) << utf8_from_wide(path) << " changed";
+  }
+  if (run.place.data_dir) {
+    EXPECT_TRUE(is_directory(*run.place.data_dir + L"\\state"));
+    EXPECT_TRUE(is_directory(*run.place.data_dir + L"\\logs"));
+  }
+}
+
+}  // namespace
+
+TEST(BadSettings, TheWindowOpensSilentlyAndTheUsersDataStaysAsItWas) {
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+  const Setting settings[] = {
+      {.what = "LOCALAPPDATA unset", .data_base = DataBase::Unset},
+      {.what = "LOCALAPPDATA empty", .data_base = DataBase::Empty},
+      {.what = "LOCALAPPDATA with a trailing backslash", .data_base = DataBase::TrailingBackslash},
+      {.what = "LOCALAPPDATA with a space and a double quote", .data_base = DataBase::SpaceAndQuote},
+      {.what = "LOCALAPPDATA longer than 260 characters", .data_base = DataBase::Overlong},
+      {.what = "LOCALAPPDATA with a lone surrogate", .data_base = DataBase::LoneSurrogate},
+      {.what = "LOCALAPPDATA pointing at a file", .data_base = DataBase::AFile},
+      {.what = "an installation path with spaces", .relative_directory = L"Program Files\\LUMATROVE App"},
+      {.what = "a non-ASCII installation path", .relative_directory = L"Приложение\\日本語☃"},
+      {.what = "an installation path longer than 260 characters", .relative_directory = overlong_relative_path()},
+      {.what = "rove.exe missing", .server = ServerProgram::Missing},
+      {.what = "rove.exe not an executable", .server = ServerProgram::NotExecutable},
+      {.what = "rove.exe exiting at once", .server_exits_at_once = true},
+      {.what = "no standard error", .error_stream = ErrorStream::None},
+      {.what = "standard error a file", .error_stream = ErrorStream::File},
+      {.what = "standard error a closed pipe", .error_stream = ErrorStream::ClosedPipe},
+  };
+  std::vector<SettingRun> runs;
+  for (const Setting& setting : settings) {
+    runs.push_back(start_setting(setting));
+  }
+  for (SettingRun& run : runs) {
+    SCOPED_TRACE(run.setting->what);
+    check_setting(run);
+  }
+}
+
+// "Taken" here: another program listens on the port the launcher chose and
+// told its server, before the server binds it. The stand-in is held back
+// before its bind (its bind delay) while a listener of the test's takes the
+// port; the server then cannot bind and ends by itself, and the readiness
+// wait counts the other program as the server.
+TEST(TakenPort, AnotherProgramOnTheChosenPortCountsAsTheServer) {
+  constexpr DWORD SERVER_CANNOT_LISTEN = 3;
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+  const Installation installation;
+  ASSERT_TRUE(installation.ready());
+  ChildOptions options = installation.launcher_options();
+  options.environment[L"ROVE_STANDIN_BIND_DELAY_MS"] = L"3000";
+  LocalLauncher run(installation, {}, options);
+  ASSERT_TRUE(run.launcher->started());
+  ASSERT_TRUE(run.record && run.record->arguments.size() == 9 && run.server && run.server->found());
+  const auto port = static_cast<std::uint16_t>(std::stoul(run.record->arguments[6]));
+  const LoopbackListener other_program(SOMAXCONN, port);
+  ASSERT_TRUE(other_program.listening()) << "the port is free until the server binds it";
+
+  EXPECT_TRUE(other_program.accept_within(static_cast<int>(EVENT_WAIT_MS)).valid())
+      << "the readiness wait connects to the other program";
+  const LauncherPage shown = run.wait_for_page();
+  ASSERT_NE(shown.page, nullptr) << "the window opens";
+  const std::vector<TraceCall> navigations = {TraceCall{"Navigate", {traced(local_page_url(port))}}};
+  EXPECT_EQ(calls_named(run.trace(), {"Navigate"}), navigations);
+  EXPECT_TRUE(run.server->ended_within(EVENT_WAIT_MS));
+  EXPECT_EQ(run.server->exit_code(), SERVER_CANNOT_LISTEN) << "the server could not take its port";
+  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), 0);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->bound_port, std::nullopt);
+
+  ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 0u);
+  EXPECT_EQ(end.error_text, rove_standin_start_line(record->process_id, 0)) << "the launcher reports nothing";
+}
