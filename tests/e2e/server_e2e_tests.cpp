@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
-#include <tlhelp32.h>
 
 #include <chrono>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "support/loopback.h"
 #include "support/online_service.h"
 #include "support/precise_time.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -38,19 +38,13 @@ milliseconds since(Clock::time_point start) {
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
 }
 
-// The ids of the processes whose parent is `parent`.
-std::vector<DWORD> children_of(DWORD parent) {
-  std::vector<DWORD> children;
-  const UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &entry); more;
-       more = Process32NextW(snapshot.get(), &entry)) {
-    if (entry.th32ParentProcessID == parent) {
-      children.push_back(entry.th32ProcessID);
-    }
-  }
-  return children;
+// The installation's stand-in server started by the test itself, on its
+// assets and state directory at a given loopback port.
+ChildOptions standin_server_options(const Installation& installation, std::uint16_t port) {
+  ChildOptions options = installation.program_options(L"rove.exe");
+  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
+                      std::to_wstring(port) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  return options;
 }
 
 }  // namespace
@@ -189,7 +183,7 @@ TEST(MissingServer, TheLauncherWaitsInFullAndGoesOn) {
   const ChildProcess launcher(installation.launcher_options());
   ASSERT_TRUE(launcher.started());
   EXPECT_EQ(wait_past_startup(launcher, 3000), LauncherProgress::Starting) << "the wait goes on without a server";
-  EXPECT_TRUE(children_of(launcher.id()).empty()) << "no server was started";
+  EXPECT_TRUE(child_process_ids(launcher.id()).empty()) << "no server was started";
   EXPECT_TRUE(is_directory(installation.state_dir()));
   EXPECT_TRUE(is_directory(installation.logs_dir()));
   EXPECT_NE(wait_past_startup(launcher, 60000), LauncherProgress::Starting);
@@ -279,9 +273,7 @@ TEST(RoveStandIn, ServesItsAssetsUnderLumAndNothingOutside) {
   ASSERT_TRUE(write_file(installation.assets_dir() + L"\\style.css", "p{}"));
   ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
   const std::uint16_t port = unused_loopback_port();
-  ChildOptions options = installation.program_options(L"rove.exe");
-  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
-                      std::to_wstring(port) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  ChildOptions options = standin_server_options(installation, port);
   const ChildProcess server(options);
   ASSERT_TRUE(server.started());
   ASSERT_TRUE(wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS).has_value());
@@ -330,9 +322,7 @@ TEST(RoveStandIn, ExitsAfterItsRecordWhenAsked) {
   ASSERT_TRUE(installation.ready());
   ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
   const std::uint16_t port = unused_loopback_port();
-  ChildOptions options = installation.program_options(L"rove.exe");
-  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
-                      std::to_wstring(port) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  ChildOptions options = standin_server_options(installation, port);
   options.environment[L"ROVE_STANDIN_EXIT_AT_ONCE"] = L"7";
   ChildProcess server(options);
   ASSERT_TRUE(server.started());
@@ -350,9 +340,7 @@ TEST(RoveStandIn, RecordsWhenItBeganToListenAndWhenItAcceptedFirst) {
   ASSERT_TRUE(installation.ready());
   ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
   const std::uint16_t port = unused_loopback_port();
-  ChildOptions options = installation.program_options(L"rove.exe");
-  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
-                      std::to_wstring(port) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  ChildOptions options = standin_server_options(installation, port);
   constexpr DWORD DELAY_MS = 1500;
   options.environment[L"ROVE_STANDIN_LISTEN_DELAY_MS"] = std::to_wstring(DELAY_MS);
   const std::uint64_t before_start = precise_system_time();
