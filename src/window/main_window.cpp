@@ -8,11 +8,11 @@
 #include <optional>
 #include <utility>
 
+#include "window/com_ptr.h"
 #include "window/dark_mode.h"
 #include "window/dpi.h"
 #include "window/drop_target.h"
 #include "window/message_events.h"
-#include "window/com_ptr.h"
 #include "window/unique_window.h"
 
 namespace {
