@@ -121,18 +121,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** coreWebView2) override {
-    constexpr std::string_view CALL = "get_CoreWebView2";
-    if (coreWebView2 == nullptr) {
-      return E_POINTER;
-    }
-    *coreWebView2 = nullptr;
-    if (const HRESULT result = traced_call(CALL); FAILED(result)) {
-      return result;
-    }
-    if (!injected_null_result(CALL)) {
-      *coreWebView2 = web_view_.share().release();
-    }
-    return S_OK;
+    return hand_out("get_CoreWebView2", coreWebView2, [&] { return web_view_.share(); });
   }
 
  private:

@@ -135,18 +135,7 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) override {
-    constexpr std::string_view CALL = "CreateCoreWebView2ControllerOptions";
-    if (value == nullptr) {
-      return E_POINTER;
-    }
-    *value = nullptr;
-    if (const HRESULT result = traced_call(CALL); FAILED(result)) {
-      return result;
-    }
-    if (!injected_null_result(CALL)) {
-      *value = make_controller_options().release();
-    }
-    return S_OK;
+    return hand_out("CreateCoreWebView2ControllerOptions", value, [&] { return make_controller_options(); });
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
       HWND ParentWindow, ICoreWebView2ControllerOptions* options,

@@ -40,6 +40,24 @@ int offered_version(const wchar_t* variable, int highest);
 // or S_OK.
 HRESULT traced_call(std::string_view call, const std::string& arguments = {});
 
+// A call that hands an object out through `out`: traced, failed when a
+// failure is injected for it, and without the object (but S_OK) when a null
+// result is.
+template <typename Interface, typename MakeObject>
+HRESULT hand_out(std::string_view call, Interface** out, MakeObject make_object) {
+  if (out == nullptr) {
+    return E_POINTER;
+  }
+  *out = nullptr;
+  if (const HRESULT result = traced_call(call); FAILED(result)) {
+    return result;
+  }
+  if (!injected_null_result(call)) {
+    *out = make_object().release();
+  }
+  return S_OK;
+}
+
 // --- delivery ----------------------------------------------------------------
 
 class Delivery {

@@ -120,18 +120,7 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   }
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
-    constexpr std::string_view CALL = "get_Settings";
-    if (settings == nullptr) {
-      return E_POINTER;
-    }
-    *settings = nullptr;
-    if (const HRESULT result = traced_call(CALL); FAILED(result)) {
-      return result;
-    }
-    if (!injected_null_result(CALL)) {
-      *settings = settings_.share().release();
-    }
-    return S_OK;
+    return hand_out("get_Settings", settings, [&] { return settings_.share(); });
   }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override { return copy_to_co_task_mem(url_, uri); }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
