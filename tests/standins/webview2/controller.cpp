@@ -21,13 +21,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
   Controller(const Controller&) = delete;
   Controller& operator=(const Controller&) = delete;
 
-  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override {
-    if (isVisible == nullptr) {
-      return E_POINTER;
-    }
-    *isVisible = visible_;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override { return get_flag(visible_, isVisible); }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) override {
     const HRESULT result = traced_call("put_IsVisible", traced_flag(isVisible));
     if (SUCCEEDED(result)) {

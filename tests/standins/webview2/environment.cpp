@@ -22,19 +22,9 @@ class ControllerOptions final : public ComImplementation<ICoreWebView2Controller
     }
     return result;
   }
-  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
-    if (value == nullptr) {
-      return E_POINTER;
-    }
-    *value = in_private_;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override { return get_flag(in_private_, value); }
   HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
-    const HRESULT result = traced_call("put_IsInPrivateModeEnabled", traced_flag(value));
-    if (SUCCEEDED(result)) {
-      in_private_ = value;
-    }
-    return result;
+    return put_flag("put_IsInPrivateModeEnabled", in_private_, value);
   }
 
  private:

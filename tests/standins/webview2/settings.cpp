@@ -6,22 +6,6 @@
 
 namespace {
 
-HRESULT get_flag(BOOL field, BOOL* value) {
-  if (value == nullptr) {
-    return E_POINTER;
-  }
-  *value = field;
-  return S_OK;
-}
-
-HRESULT put_flag(std::string_view call, BOOL& field, BOOL value) {
-  const HRESULT result = traced_call(call, traced_flag(value));
-  if (SUCCEEDED(result)) {
-    field = value;
-  }
-  return result;
-}
-
 // The settings interfaces, oldest first.
 constexpr const IID* SETTINGS_CHAIN[] = {
     &IID_OF<ICoreWebView2Settings>,  &IID_OF<ICoreWebView2Settings2>, &IID_OF<ICoreWebView2Settings3>,

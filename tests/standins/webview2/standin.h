@@ -40,6 +40,24 @@ int offered_version(const wchar_t* variable, int highest);
 // or S_OK.
 HRESULT traced_call(std::string_view call, const std::string& arguments = {});
 
+// A BOOL property: read without a trace, written with one (and only when no
+// failure is injected for the call).
+inline HRESULT get_flag(BOOL field, BOOL* value) {
+  if (value == nullptr) {
+    return E_POINTER;
+  }
+  *value = field;
+  return S_OK;
+}
+
+inline HRESULT put_flag(std::string_view call, BOOL& field, BOOL value) {
+  const HRESULT result = traced_call(call, traced_flag(value));
+  if (SUCCEEDED(result)) {
+    field = value;
+  }
+  return result;
+}
+
 // A call that hands an object out through `out`: traced, failed when a
 // failure is injected for it, and without the object (but S_OK) when a null
 // result is.
