@@ -18,7 +18,6 @@
 
 #include "bench/figures.h"
 #include "bench/minimal_window.h"
-#include "support/process_usage.h"
 #include "bench/window_watch.h"
 #include "launcher/probe.h"
 #include "server/readiness.h"
@@ -26,6 +25,7 @@
 #include "support/loopback.h"
 #include "support/online_service.h"
 #include "support/precise_time.h"
+#include "support/process_usage.h"
 #include "support/standin_webview2.h"
 #include "support/window_driver.h"
 

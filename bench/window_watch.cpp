@@ -1,7 +1,7 @@
 #include "bench/window_watch.h"
 
-#include "support/process_usage.h"
 #include "support/precise_time.h"
+#include "support/process_usage.h"
 
 namespace {
 

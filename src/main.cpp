@@ -3,20 +3,20 @@
 #include <utility>
 #include <variant>
 
+#include "base/text.h"
 #include "launcher/paths.h"
 #include "launcher/probe.h"
 #include "launcher/process_entry.h"
 #include "launcher/runtime_selection.h"
 #include "launcher/start_url.h"
-#include "launcher/text.h"
 #include "server/launch.h"
 #include "server/port_selection.h"
 #include "server/readiness.h"
-#include "window/event_loop.h"
-#include "window/main_window.h"
 #include "window/shutdown_handler.h"
-#include "window/web_view.h"
-#include "window/webview_error.h"
+#include "window/toolkit/event_loop.h"
+#include "window/toolkit/main_window.h"
+#include "window/web_view/web_view.h"
+#include "window/web_view/webview_error.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "launcher/text.h"
-#include "launcher/unique_handle.h"
+#include "base/text.h"
+#include "base/unique_handle.h"
 
 namespace {
 

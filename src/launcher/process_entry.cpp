@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "launcher/system_function.h"
+#include "base/system_function.h"
 
 namespace {
 

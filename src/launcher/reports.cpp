@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "launcher/text.h"
+#include "base/text.h"
 
 namespace {
 

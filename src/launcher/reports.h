@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/source_location.h"
+#include "base/source_location.h"
 
 // Everything the launcher ever writes goes to the standard error stream, and
 // only through these calls. A missing or invalid stream, or a failed write,

@@ -1,8 +1,8 @@
 #include "launcher/runtime_selection.h"
 
+#include "base/text.h"
 #include "launcher/paths.h"
 #include "launcher/reports.h"
-#include "launcher/text.h"
 
 std::wstring runtime_dir(std::wstring_view install_dir) { return join_path(install_dir, L"webview2"); }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/unique_resource.h"
+#include "base/unique_resource.h"
 
 struct SocketTraits {
   using Value = SOCKET;

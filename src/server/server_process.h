@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcher/unique_handle.h"
+#include "base/unique_handle.h"
 
 // The started local server: the process and primary-thread handles that
 // process creation returned. Releasing it closes both handles; it never ends

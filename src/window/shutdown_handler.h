@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "server/server_process.h"
-#include "window/events.h"
+#include "window/toolkit/events.h"
 
 // The launcher's event handler. On a close request it terminates the local
 // server, if one was started (exit code 1; without waiting, and whatever the

@@ -8,8 +8,8 @@
 #include <memory>
 #include <regex>
 
+#include "base/text.h"
 #include "launcher/paths.h"
-#include "launcher/text.h"
 #include "server/readiness.h"
 #include "support/files.h"
 #include "support/http.h"

@@ -5,7 +5,7 @@
 
 #include "launcher/process_entry.h"
 #include "launcher/runtime_selection.h"
-#include "window/webview_error.h"
+#include "window/web_view/webview_error.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "launcher/text.h"
+#include "base/text.h"
 #include "support/child_process.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <regex>
 
+#include "base/text.h"
 #include "launcher/paths.h"
 #include "launcher/probe.h"
-#include "launcher/text.h"
 #include "server/readiness.h"
 #include "support/files.h"
 #include "support/http.h"

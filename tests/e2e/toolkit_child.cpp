@@ -13,8 +13,8 @@
 #include <variant>
 
 #include "launcher/reports.h"
-#include "window/event_loop.h"
-#include "window/main_window.h"
+#include "window/toolkit/event_loop.h"
+#include "window/toolkit/main_window.h"
 
 namespace {
 

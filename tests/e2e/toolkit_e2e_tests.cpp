@@ -70,7 +70,7 @@ TEST(EventLoop, CreatingItOnAnotherThreadIsAFatalStop) {
   const Outcome outcome = run_toolkit_child(L"other-thread");
   EXPECT_EQ(outcome.status, STATUS_FAST_FAIL);
   const std::regex shape(
-      "\nthread '<unknown>' \\([0-9]+\\) panicked at src/window/event_loop\\.cpp:[0-9]+:[0-9]+:\n"
+      "\nthread '<unknown>' \\([0-9]+\\) panicked at src/window/toolkit/event_loop\\.cpp:[0-9]+:[0-9]+:\n"
       "the event loop can only be created on the main thread\n"
       "note: [^\n]+\n");
   EXPECT_TRUE(std::regex_match(outcome.error_text, shape)) << outcome.error_text;

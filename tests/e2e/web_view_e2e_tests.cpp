@@ -12,7 +12,7 @@
 #include "support/online_service.h"
 #include "support/webview2_trace.h"
 #include "support/window_driver.h"
-#include "window/web_view.h"
+#include "window/web_view/web_view.h"
 
 namespace {
 

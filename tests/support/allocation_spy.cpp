@@ -1,6 +1,6 @@
 #include "support/allocation_spy.h"
 
-#include "window/com_implementation.h"
+#include "base/com_implementation.h"
 
 template <> const IID IID_OF<IMallocSpy> = {0x0000001d, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "window/com_ptr.h"
+#include "base/com_ptr.h"
 
 // Watches every CoTaskMemAlloc and CoTaskMemFree of the process while it
 // lives (through the COM allocator's spy hook): which allocations are still

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "launcher/unique_handle.h"
+#include "base/unique_handle.h"
 
 // Where a child's standard error stream goes.
 enum class ErrorStream {

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "base/unique_handle.h"
 #include "launcher/paths.h"
-#include "launcher/unique_handle.h"
 
 bool write_file(const std::wstring& path, std::string_view contents) {
   const UniqueFileHandle file(

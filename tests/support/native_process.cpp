@@ -2,8 +2,8 @@
 
 #include <winternl.h>
 
-#include "launcher/system_function.h"
-#include "launcher/unique_resource.h"
+#include "base/system_function.h"
+#include "base/unique_resource.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "launcher/unique_handle.h"
+#include "base/unique_handle.h"
 
 struct NativeProcess {
   UniqueHandle process;

@@ -3,7 +3,7 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
-#include "launcher/unique_handle.h"
+#include "base/unique_handle.h"
 
 namespace {
 

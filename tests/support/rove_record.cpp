@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "launcher/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "launcher/unique_handle.h"
+#include "base/unique_handle.h"
 
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "launcher/text.h"
+#include "base/text.h"
 #include "support/files.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "launcher/system_function.h"
-#include "launcher/unique_handle.h"
+#include "base/system_function.h"
+#include "base/unique_handle.h"
 
 namespace {
 

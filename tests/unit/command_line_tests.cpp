@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "launcher/text.h"
-#include "launcher/unique_resource.h"
+#include "base/text.h"
+#include "base/unique_resource.h"
 #include "server/command_line.h"
 
 namespace {

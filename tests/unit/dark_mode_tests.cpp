@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "window/dark_mode.h"
+#include "window/toolkit/dark_mode.h"
 
 TEST(TitleBarTheme, TheMechanismDependsOnTheBuild) {
   struct Case {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "window/dpi.h"
+#include "window/toolkit/dpi.h"
 
 TEST(PhysicalSize, IsTheLogicalSizeAtTheMonitorScaleRoundedHalfAwayFromZero) {
   struct Case {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "unit/event_recorder.h"
-#include "window/drop_target.h"
+#include "window/toolkit/drop_target.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/co_task_mem_string.h"
 #include "support/allocation_spy.h"
-#include "window/co_task_mem_string.h"
-#include "window/environment_options.h"
+#include "window/web_view/environment_options.h"
 
 namespace {
 

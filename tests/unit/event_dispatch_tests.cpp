@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "unit/event_recorder.h"
-#include "window/event_dispatch.h"
+#include "window/toolkit/event_dispatch.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "window/events.h"
+#include "window/toolkit/events.h"
 
 // A handler for tests: keeps a copy of every event and of the control flow it
 // was handed, and asks for what `answer` says. The log outlives the handler.

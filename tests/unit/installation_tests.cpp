@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "launcher/paths.h"
-#include "launcher/text.h"
 #include "support/files.h"
 #include "support/installation.h"
 

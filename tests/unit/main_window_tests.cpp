@@ -5,9 +5,9 @@
 
 #include "launcher/reports.h"
 #include "unit/event_recorder.h"
-#include "window/dark_mode.h"
-#include "window/event_loop.h"
-#include "window/main_window.h"
+#include "window/toolkit/dark_mode.h"
+#include "window/toolkit/event_loop.h"
+#include "window/toolkit/main_window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "unit/event_recorder.h"
-#include "window/message_events.h"
+#include "window/toolkit/message_events.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "window/message_wait.h"
+#include "window/web_view/message_wait.h"
 
 namespace {
 

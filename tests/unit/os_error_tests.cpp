@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "launcher/text.h"
-#include "window/os_error.h"
+#include "base/text.h"
+#include "window/toolkit/os_error.h"
 
 TEST(OsError, RecordsWhereTheCallFailedAndTheLastError) {
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -13,10 +13,10 @@ TEST(OsError, RecordsWhereTheCallFailedAndTheLastError) {
 }
 
 TEST(OsError, IsDescribedOnOneLineWithTheSystemsMessage) {
-  const OsError error{123, "src/window/main_window.cpp", ERROR_INVALID_WINDOW_HANDLE};
+  const OsError error{123, "src/window/toolkit/main_window.cpp", ERROR_INVALID_WINDOW_HANDLE};
   const std::string message = system_message(ERROR_INVALID_WINDOW_HANDLE);
   ASSERT_NE(message, "unknown error");
-  EXPECT_EQ(describe(error), "OsError { line: 123, file: \"src/window/main_window.cpp\", error: WindowsError { code: "
+  EXPECT_EQ(describe(error), "OsError { line: 123, file: \"src/window/toolkit/main_window.cpp\", error: WindowsError { code: "
                              "1400, message: " + quoted_text(message) + " } }");
   EXPECT_EQ(describe(OsError{7, "a\\b.cpp", ERROR_ACCESS_DENIED}).find('\n'), std::string::npos);
 }

@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "base/text.h"
 #include "launcher/runtime_selection.h"
-#include "launcher/text.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

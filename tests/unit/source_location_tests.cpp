@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "launcher/source_location.h"
+#include "base/source_location.h"
 
 namespace {
 

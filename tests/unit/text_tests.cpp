@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "launcher/text.h"
+#include "base/text.h"
 
 TEST(Quoting, EscapesBackslashesQuotesAndControlCharacters) {
   struct Case {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "base/co_task_mem_string.h"
 #include "support/allocation_spy.h"
-#include "window/co_task_mem_string.h"
-#include "window/web_view_handlers.h"
+#include "window/web_view/web_view_handlers.h"
 
 namespace {
 

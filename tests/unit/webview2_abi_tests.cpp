@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "window/webview2_interfaces.h"
+#include "window/web_view/webview2_interfaces.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "support/test_window.h"
-#include "window/web_view_handlers.h"
+#include "window/web_view/web_view_handlers.h"
 
 TEST(StandInRuntime, CompletesOnlyThroughTheCallersMessageQueue) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

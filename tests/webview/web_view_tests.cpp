@@ -14,8 +14,8 @@
 #include "support/temp_dir.h"
 #include "support/test_window.h"
 #include "support/webview2_trace.h"
-#include "window/environment_options.h"
-#include "window/web_view.h"
+#include "window/web_view/environment_options.h"
+#include "window/web_view/web_view.h"
 
 namespace {
 

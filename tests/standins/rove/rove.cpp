@@ -52,9 +52,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
+#include "base/unique_handle.h"
 #include "launcher/sockets.h"
-#include "launcher/text.h"
-#include "launcher/unique_handle.h"
 #include "support/precise_time.h"
 #include "support/rove_record.h"
 

@@ -1,8 +1,8 @@
 #include <string>
 
+#include "base/co_task_mem_string.h"
 #include "standin.h"
 #include "switches.h"
-#include "window/co_task_mem_string.h"
 
 namespace {
 

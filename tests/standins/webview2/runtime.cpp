@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "launcher/text.h"
+#include "base/text.h"
 #include "standin.h"
 #include "switches.h"
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "window/com_implementation.h"
-#include "window/com_ptr.h"
-#include "window/webview2_interfaces.h"
+#include "base/com_implementation.h"
+#include "base/com_ptr.h"
+#include "window/web_view/webview2_interfaces.h"
 
 // --- trace -----------------------------------------------------------------
 

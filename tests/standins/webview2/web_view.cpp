@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "base/co_task_mem_string.h"
 #include "standin.h"
 #include "switches.h"
-#include "window/co_task_mem_string.h"
 
 namespace {
 

@@ -1,0 +1,32 @@
+# Fails when a file of src/<FOLDER> includes a header of the product (an
+# include path with a folder in it) from a folder that is neither its own nor
+# one of MAY_INCLUDE.
+#   cmake -DFOLDER=... -DMAY_INCLUDE=a;b -DFILES=... -DSTAMP=... -P check_layer_includes.cmake
+
+set(allowed ${FOLDER} ${MAY_INCLUDE})
+set(violations "")
+foreach(file IN LISTS FILES)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    if(NOT header MATCHES "/")
+      continue()
+    endif()
+    cmake_path(GET header PARENT_PATH header_folder)
+    set(permitted FALSE)
+    foreach(folder IN LISTS allowed)
+      if(header_folder STREQUAL folder)
+        set(permitted TRUE)
+      endif()
+    endforeach()
+    if(NOT permitted)
+      cmake_path(GET file FILENAME name)
+      string(APPEND violations "\n  src/${FOLDER}/${name} includes \"${header}\"")
+    endif()
+  endforeach()
+endforeach()
+if(violations)
+  string(REPLACE ";" ", " allowed_text "${allowed}")
+  message(FATAL_ERROR "Includes against the layering (src/${FOLDER} may include from ${allowed_text}):${violations}")
+endif()
+file(TOUCH ${STAMP})
