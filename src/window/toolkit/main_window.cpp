@@ -15,8 +15,14 @@
 #include "window/toolkit/drop_target.h"
 #include "window/toolkit/message_events.h"
 
+// The system's identifiers of the taskbar list, defined here rather than
+// linked from the system's tables of every identifier.
+template <> inline constexpr IID IID_OF<ITaskbarList> = {
+    0x56fdf342, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0x60, 0x97, 0xc9, 0xa0, 0x90}};
+
 namespace {
 
+constexpr CLSID TASKBAR_LIST_CLASS = {0x56fdf344, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0x60, 0x97, 0xc9, 0xa0, 0x90}};
 constexpr const wchar_t* MAIN_WINDOW_CLASS = L"LumatroveWindow";
 // Private to the class: destroy the window (queued by give_up_window).
 constexpr UINT DESTROY_REQUEST = WM_APP + 1;
@@ -114,7 +120,7 @@ void initialize_ole() {
 void add_taskbar_button(HWND window) {
   initialize_com_apartment();
   ComPtr<ITaskbarList> taskbar;
-  if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList,
+  if (FAILED(CoCreateInstance(TASKBAR_LIST_CLASS, nullptr, CLSCTX_INPROC_SERVER, IID_OF<ITaskbarList>,
                               reinterpret_cast<void**>(taskbar.put())))) {
     return;
   }
