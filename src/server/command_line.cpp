@@ -1,6 +1,7 @@
 #include "server/command_line.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -54,6 +55,8 @@ std::optional<std::wstring> compose_command_line(std::wstring_view program, std:
 
 std::vector<std::wstring> server_arguments(std::wstring_view assets_dir, std::uint16_t port,
                                            std::wstring_view state_dir) {
-  return {L"serve",  std::wstring(assets_dir), L"--addr",      L"127.0.0.1",
-          L"--port", std::to_wstring(port),    L"--state-dir", std::wstring(state_dir)};
+  // The decimal digits are ASCII: each widens to one unit.
+  const std::string port_digits = std::to_string(port);
+  return {L"serve",  std::wstring(assets_dir),                            L"--addr",      L"127.0.0.1",
+          L"--port", std::wstring(port_digits.begin(), port_digits.end()), L"--state-dir", std::wstring(state_dir)};
 }

@@ -1,5 +1,5 @@
 // Runs the launcher's process entry with a start-up sequence that fails in a
-// chosen way, so that tests see the reports and statuses of a real process.
+// chosen way (an error value, a fatal stop or a stack overflow), so that tests see the reports and statuses of a real process.
 #include <cstdlib>
 #include <string_view>
 
@@ -13,7 +13,20 @@ std::string_view chosen_failure;
 
 void report_exit_handler() { write_standard_error("exit handler ran\n"); }
 
+// Calls itself until the stack overflows (the depth never runs out first).
+int overflow_stack(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) {
+    return 0;
+  }
+  return overflow_stack(depth + 1) + frame[0];
+}
+
 WebViewError failing_sequence() {
+  if (chosen_failure == "stack_overflow") {
+    static_cast<void>(overflow_stack(0));
+  }
   if (chosen_failure == "fatal") {
     fatal_stop(runtime_variable_failure(L"C:\\Apps\\L\\webview2", ERROR_INVALID_PARAMETER));
   }

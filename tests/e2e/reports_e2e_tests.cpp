@@ -55,6 +55,14 @@ TEST(FatalReport, HasItsShapeAndEndsWithTheFastFailStatus) {
   }
 }
 
+TEST(StackOverflowReport, NamesTheThreadAndLeavesTheOverflowStatus) {
+  constexpr DWORD STATUS_STACK_OVERFLOW_CODE = 0xC00000FD;
+  const Outcome outcome = run_report_child("stack_overflow", ErrorStream::Pipe);
+  EXPECT_EQ(outcome.status, STATUS_STACK_OVERFLOW_CODE);
+  const std::regex line("\nthread 'main' \\([0-9]+\\) has overflowed its stack\n");
+  EXPECT_TRUE(std::regex_match(outcome.error_text, line)) << outcome.error_text;
+}
+
 TEST(Reports, AMissingOrClosedStreamChangesNoStatus) {
   struct Case {
     std::string_view failure;

@@ -24,3 +24,19 @@ TEST(WebViewErrorDescription, IsOneLineWithKindCallHresultAndMessage) {
     EXPECT_EQ(describe(c.error).find('\n'), std::string::npos);
   }
 }
+
+TEST(WebViewErrorDescription, WritesTheHresultAsEightUpperCaseHexadecimalDigits) {
+  struct Case {
+    HRESULT result;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {HRESULT_FROM_WIN32(ERROR_INVALID_STATE), "0x8007139F"},
+      {static_cast<HRESULT>(0xFEDCBA98), "0xFEDCBA98"},
+      {S_FALSE, "0x00000001"},
+  };
+  for (const Case& c : cases) {
+    const std::string description = describe(WebViewError{"Navigate", c.result, WebViewFailure::Returned});
+    EXPECT_NE(description.find(", hresult: " + std::string(c.text) + ", "), std::string::npos) << description;
+  }
+}

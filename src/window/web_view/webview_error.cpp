@@ -1,6 +1,6 @@
 #include "window/web_view/webview_error.h"
 
-#include <cstdio>
+#include <cstdint>
 
 #include "base/text.h"
 
@@ -15,12 +15,21 @@ std::string_view kind_of(WebViewFailure failure) {
   return "WindowsError";
 }
 
+// "0x" and the eight upper-case hexadecimal digits of the HRESULT.
+std::string hresult_text(HRESULT result) {
+  static constexpr char DIGITS[] = "0123456789ABCDEF";
+  auto bits = static_cast<std::uint32_t>(result);
+  std::string text = "0x00000000";
+  for (std::size_t digit = text.size() - 1; digit >= 2; --digit, bits >>= 4) {
+    text[digit] = DIGITS[bits & 0xF];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string describe(const WebViewError& error) {
-  char hresult[16];
-  std::snprintf(hresult, sizeof hresult, "0x%08lX", static_cast<unsigned long>(error.result));
   return "WebView2Error(" + std::string(kind_of(error.failure)) + " { call: " + quoted_text(error.call) +
-         ", hresult: " + hresult + ", message: " + quoted_text(system_message(static_cast<DWORD>(error.result))) +
-         " })";
+         ", hresult: " + hresult_text(error.result) +
+         ", message: " + quoted_text(system_message(static_cast<DWORD>(error.result))) + " })";
 }
