@@ -52,18 +52,21 @@ SocketAddress with_port(const addrinfo& entry, std::uint16_t port) {
   return address;
 }
 
+BOOL CALLBACK start_socket_library(INIT_ONCE*, void*, void**) {
+  WSADATA data{};
+  const int result = WSAStartup(MAKEWORD(2, 2), &data);
+  if (result != 0) {
+    fatal_stop("assertion failed: WSAStartup(2.2) returned " + std::to_string(result) + ", expected 0");
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 void ensure_socket_library() {
-  static const bool started = [] {
-    WSADATA data{};
-    const int result = WSAStartup(MAKEWORD(2, 2), &data);
-    if (result != 0) {
-      fatal_stop("assertion failed: WSAStartup(2.2) returned " + std::to_string(result) + ", expected 0");
-    }
-    return true;
-  }();
-  static_cast<void>(started);
+  // Once per process, whichever thread asks first; the others wait for it.
+  static INIT_ONCE started{};  // all zero, as INIT_ONCE_STATIC_INIT
+  InitOnceExecuteOnce(&started, start_socket_library, nullptr, nullptr);
 }
 
 std::optional<std::vector<SocketAddress>> resolve_addresses(std::string_view host, std::uint16_t port) {
