@@ -1,11 +1,15 @@
 // Times the launcher on the local path against the stand-in server and the
-// stand-in WebView2 runtime, next to a minimal window program of our own run
-// on the same machine in the same run:
+// stand-in WebView2 runtime, next to two floor programs of our own run on the
+// same machine in the same run: the minimal window program and the minimal
+// WebView2 host (web_view_floor.cpp), both started from the launcher's
+// installation directory:
 //   - the time from the server starting to listen to the window being
 //     visible, for several listen delays of the server;
 //   - the processor time the launcher used until then;
 //   - the processor time it uses while its window is open and nothing happens;
-//   - its private memory at that point.
+//   - its private memory at that point;
+// and the launcher's figures as ratios to each floor's ("host_floor" in the
+// names of the ratios to the minimal WebView2 host).
 //
 //   launcher_bench.exe [repetitions]
 //
@@ -18,6 +22,7 @@
 
 #include "bench/figures.h"
 #include "bench/minimal_window.h"
+#include "bench/web_view_floor.h"
 #include "bench/window_watch.h"
 #include "launcher/probe.h"
 #include "server/readiness.h"
@@ -53,14 +58,30 @@ struct Figures {
     Samples after_start_ms;
     Samples processor_ms;
   };
+  // A floor program's figures.
+  struct Floor {
+    Samples shown_ms;
+    Samples processor_ms;
+    Samples idle_processor_ms;
+    Samples private_kib;
+  };
   std::vector<PerDelay> delays;
-  Samples minimal_shown_ms;
-  Samples minimal_processor_ms;
+  Floor minimal;
+  Floor host_floor;
   Samples idle_processor_ms;
-  Samples minimal_idle_processor_ms;
   Samples private_kib;
-  Samples minimal_private_kib;
 };
+
+// A floor program: its file name and window title, and whether it shows a
+// page (the stand-in's page window) once it is up.
+struct FloorProgram {
+  std::wstring_view file_name;
+  std::wstring_view title;
+  bool shows_page;
+};
+
+constexpr FloorProgram MINIMAL_PROGRAM{MINIMAL_WINDOW_PROGRAM, MINIMAL_WINDOW_TITLE, false};
+constexpr FloorProgram HOST_FLOOR_PROGRAM{WEB_VIEW_FLOOR_PROGRAM, WEB_VIEW_FLOOR_TITLE, true};
 
 void note(const char* what) {
   std::fprintf(stderr, "launcher_bench: %s\n", what);
@@ -75,11 +96,14 @@ bool online_port_free() {
   return free;
 }
 
-// The installation with the minimal program laid out beside the launcher, so
-// that both start from the same kind of place.
+// The installation with the floor programs laid out beside the launcher, so
+// that they start from the same kind of place and the WebView2 host finds the
+// same loader and runtime as the launcher.
 Installation bench_installation() {
   InstallationOptions layout;
-  layout.extra_files = {build_directory() + L"\\" + std::wstring(MINIMAL_WINDOW_PROGRAM)};
+  for (const FloorProgram& floor : {MINIMAL_PROGRAM, HOST_FLOOR_PROGRAM}) {
+    layout.extra_files.push_back(build_directory() + L"\\" + std::wstring(floor.file_name));
+  }
   return Installation(layout);
 }
 
@@ -106,22 +130,30 @@ void end_launcher(std::optional<ChildProcess>& launcher, const std::optional<Rov
   }
 }
 
-struct MinimalStart {
+struct FloorStart {
   double shown_ms;
   double processor_ms;
 };
 
-std::optional<MinimalStart> time_minimal_program(const Installation& installation) {
+std::optional<WindowShown> wait_for_floor_window(const ChildProcess& program, const FloorProgram& floor) {
+  return program.started() ? wait_for_shown_window(program.handle(), program.id(), floor.title, WINDOW_WAIT_MS)
+                           : std::nullopt;
+}
+
+std::optional<FloorStart> time_floor_program(const Installation& installation, const FloorProgram& floor) {
   const std::uint64_t started = precise_system_time();
-  ChildProcess program(installation.program_options(std::wstring(MINIMAL_WINDOW_PROGRAM)));
-  const std::optional<WindowShown> shown =
-      program.started() ? wait_for_shown_window(program.handle(), program.id(), MINIMAL_WINDOW_TITLE, WINDOW_WAIT_MS)
-                        : std::nullopt;
+  ChildProcess program(installation.program_options(std::wstring(floor.file_name)));
+  const std::optional<WindowShown> shown = wait_for_floor_window(program, floor);
   if (!shown) {
-    note("the minimal program showed no window");
+    note("a floor program showed no window");
     return std::nullopt;
   }
-  return MinimalStart{milliseconds_between(started, shown->at), shown->processor_ms};
+  return FloorStart{milliseconds_between(started, shown->at), shown->processor_ms};
+}
+
+void add_floor_start(Figures::Floor& figures, const std::optional<FloorStart>& start) {
+  add_sample(figures.shown_ms, start ? std::optional(start->shown_ms) : std::nullopt);
+  add_sample(figures.processor_ms, start ? std::optional(start->processor_ms) : std::nullopt);
 }
 
 struct LauncherStart {
@@ -166,9 +198,8 @@ std::optional<LauncherStart> time_launcher(const Installation& installation, uns
 void measure_starts(const Installation& installation, int repetitions, Figures& figures) {
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     for (Figures::PerDelay& per_delay : figures.delays) {
-      const std::optional<MinimalStart> minimal = time_minimal_program(installation);
-      add_sample(figures.minimal_shown_ms, minimal ? std::optional(minimal->shown_ms) : std::nullopt);
-      add_sample(figures.minimal_processor_ms, minimal ? std::optional(minimal->processor_ms) : std::nullopt);
+      add_floor_start(figures.minimal, time_floor_program(installation, MINIMAL_PROGRAM));
+      add_floor_start(figures.host_floor, time_floor_program(installation, HOST_FLOOR_PROGRAM));
       const std::optional<LauncherStart> launcher = time_launcher(installation, per_delay.delay_ms);
       add_sample(per_delay.after_ready_ms, launcher ? std::optional(launcher->after_ready_ms) : std::nullopt);
       add_sample(per_delay.ready_to_connect_ms, launcher ? std::optional(launcher->ready_to_connect_ms) : std::nullopt);
@@ -179,61 +210,91 @@ void measure_starts(const Installation& installation, int repetitions, Figures& 
   }
 }
 
-// The launcher (with its page up) and the minimal program, both with their
-// windows open, left alone for IDLE_SPAN_MS.
+// A program watched while it idles: whether it came up (its window shown,
+// and its page too where it shows one) and its usage at the start and the
+// end of the idle span.
+struct IdleWatch {
+  bool up = false;
+  std::optional<ProcessUsage> before;
+  std::optional<ProcessUsage> after;
+};
+
+IdleWatch watch_coming_up(const ChildProcess& program, std::wstring_view title, bool shows_page) {
+  const std::optional<WindowShown> shown =
+      program.started() ? wait_for_shown_window(program.handle(), program.id(), title, WINDOW_WAIT_MS) : std::nullopt;
+  IdleWatch watch;
+  watch.up = shown && (!shows_page || wait_until([&shown] { return find_standin_page(shown->window) != nullptr; },
+                                                 PAGE_WAIT_MS));
+  return watch;
+}
+
+void add_idle_samples(const IdleWatch& watch, Samples& idle_processor_ms, Samples& private_kib) {
+  const bool measured = watch.up && watch.before && watch.after;
+  add_sample(idle_processor_ms,
+             measured ? std::optional(watch.after->processor_ms - watch.before->processor_ms) : std::nullopt);
+  add_sample(private_kib, measured ? std::optional(watch.after->private_kib) : std::nullopt);
+}
+
+// The launcher (with its page up) and the floor programs (the WebView2 host
+// with its page up), all with their windows open, left alone for
+// IDLE_SPAN_MS.
 void measure_idle(const Installation& installation, Figures& figures) {
   if (!online_port_free()) {
-    for (Samples* samples : {&figures.idle_processor_ms, &figures.private_kib, &figures.minimal_idle_processor_ms,
-                             &figures.minimal_private_kib}) {
-      add_sample(*samples, std::nullopt);
-    }
+    add_idle_samples({}, figures.idle_processor_ms, figures.private_kib);
+    add_idle_samples({}, figures.minimal.idle_processor_ms, figures.minimal.private_kib);
+    add_idle_samples({}, figures.host_floor.idle_processor_ms, figures.host_floor.private_kib);
     return;
   }
   forget_server_record(installation);
-  ChildProcess minimal(installation.program_options(std::wstring(MINIMAL_WINDOW_PROGRAM)));
+  const ChildProcess minimal(installation.program_options(std::wstring(MINIMAL_PROGRAM.file_name)));
+  const ChildProcess host_floor(installation.program_options(std::wstring(HOST_FLOOR_PROGRAM.file_name)));
   std::optional<ChildProcess> launcher(std::in_place, launcher_options(installation, 0));
-  const std::optional<WindowShown> minimal_shown =
-      minimal.started() ? wait_for_shown_window(minimal.handle(), minimal.id(), MINIMAL_WINDOW_TITLE, WINDOW_WAIT_MS)
-                        : std::nullopt;
-  const std::optional<WindowShown> shown =
-      launcher->started() ? wait_for_shown_window(launcher->handle(), launcher->id(), LAUNCHER_TITLE, WINDOW_WAIT_MS)
-                          : std::nullopt;
-  const bool page_up =
-      shown && wait_until([&shown] { return find_standin_page(shown->window) != nullptr; }, PAGE_WAIT_MS);
+  IdleWatch minimal_watch = watch_coming_up(minimal, MINIMAL_PROGRAM.title, MINIMAL_PROGRAM.shows_page);
+  IdleWatch host_floor_watch = watch_coming_up(host_floor, HOST_FLOOR_PROGRAM.title, HOST_FLOOR_PROGRAM.shows_page);
+  IdleWatch launcher_watch = watch_coming_up(*launcher, LAUNCHER_TITLE, true);
   const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
-  if (!page_up || !minimal_shown) {
-    note(page_up ? "the minimal program showed no window" : "the launcher's page never came up");
+  if (!launcher_watch.up || !minimal_watch.up || !host_floor_watch.up) {
+    note(!launcher_watch.up ? "the launcher's page never came up" : "a floor program did not come up");
   }
+  const std::pair<const ChildProcess*, IdleWatch*> watched[] = {
+      {&*launcher, &launcher_watch}, {&minimal, &minimal_watch}, {&host_floor, &host_floor_watch}};
   Sleep(IDLE_SETTLE_MS);
-  const std::optional<ProcessUsage> before = process_usage(launcher->handle(), launcher->id());
-  const std::optional<ProcessUsage> minimal_before = process_usage(minimal.handle(), minimal.id());
+  for (const auto& [program, watch] : watched) {
+    watch->before = process_usage(program->handle(), program->id());
+  }
   Sleep(IDLE_SPAN_MS);
-  const std::optional<ProcessUsage> after = process_usage(launcher->handle(), launcher->id());
-  const std::optional<ProcessUsage> minimal_after = process_usage(minimal.handle(), minimal.id());
-  const bool launcher_idle = page_up && before && after;
-  const bool minimal_idle = minimal_shown && minimal_before && minimal_after;
-  add_sample(figures.idle_processor_ms,
-             launcher_idle ? std::optional(after->processor_ms - before->processor_ms) : std::nullopt);
-  add_sample(figures.private_kib, launcher_idle ? std::optional(after->private_kib) : std::nullopt);
-  add_sample(figures.minimal_idle_processor_ms,
-             minimal_idle ? std::optional(minimal_after->processor_ms - minimal_before->processor_ms) : std::nullopt);
-  add_sample(figures.minimal_private_kib, minimal_idle ? std::optional(minimal_after->private_kib) : std::nullopt);
+  for (const auto& [program, watch] : watched) {
+    watch->after = process_usage(program->handle(), program->id());
+  }
+  add_idle_samples(launcher_watch, figures.idle_processor_ms, figures.private_kib);
+  add_idle_samples(minimal_watch, figures.minimal.idle_processor_ms, figures.minimal.private_kib);
+  add_idle_samples(host_floor_watch, figures.host_floor.idle_processor_ms, figures.host_floor.private_kib);
   end_launcher(launcher, record);
 }
 
 std::string delay_qualifier(unsigned delay_ms) { return "delay=" + std::to_string(delay_ms); }
 
 void print_ratio(const std::string& name, const std::string& qualifiers, const std::string& description,
-                 const Samples& launcher, const Samples& minimal) {
-  if (const std::optional<double> ratio = ratio_of_medians(launcher, minimal)) {
+                 const Samples& launcher, const Samples& floor) {
+  if (const std::optional<double> ratio = ratio_of_medians(launcher, floor)) {
     print_value({name, qualifiers, "x", description}, *ratio);
   }
+}
+
+// The launcher's figure as ratios to both floors': <name> to the minimal
+// program's, <name>_host_floor to the minimal WebView2 host's.
+void print_floor_ratios(const std::string& name, const std::string& qualifiers, const Samples& launcher,
+                        const Samples& minimal, const Samples& host_floor) {
+  print_ratio(name, qualifiers, "  ratio to the minimal program's", launcher, minimal);
+  print_ratio(name + "_host_floor", qualifiers, "  ratio to the minimal WebView2 host's", launcher, host_floor);
 }
 
 void print_start_figures(const Figures& figures) {
   const double quantum_ms = static_cast<double>(READY_INTERVAL.count());
   print_figure({"minimal_window_shown_ms", "", "ms", "Minimal program: start to visible window"},
-               figures.minimal_shown_ms);
+               figures.minimal.shown_ms);
+  print_figure({"host_floor_window_shown_ms", "", "ms", "Minimal WebView2 host: start to visible window"},
+               figures.host_floor.shown_ms);
   print_value({"readiness_pause_ms", "", "ms", "Pause quantum of the readiness wait"}, quantum_ms);
   for (const Figures::PerDelay& per_delay : figures.delays) {
     const std::string delay = delay_qualifier(per_delay.delay_ms);
@@ -241,9 +302,9 @@ void print_start_figures(const Figures& figures) {
     print_figure({"window_after_ready_ms", delay, "ms", "Launcher: server listening to visible window" + label},
                  per_delay.after_ready_ms);
     print_ratio("window_after_ready_ratio", delay, "  ratio to the minimal program's start to window",
-                per_delay.after_ready_ms, figures.minimal_shown_ms);
+                per_delay.after_ready_ms, figures.minimal.shown_ms);
     const std::optional<double> launcher_median = median_of(per_delay.after_ready_ms);
-    const std::optional<double> minimal_median = median_of(figures.minimal_shown_ms);
+    const std::optional<double> minimal_median = median_of(figures.minimal.shown_ms);
     if (launcher_median && minimal_median) {
       print_value({"window_after_ready_excess_ms", delay, "ms",
                    "  excess over the minimal program (allowed: up to the pause quantum)"},
@@ -256,20 +317,25 @@ void print_start_figures(const Figures& figures) {
                  per_delay.after_connect_ms);
     print_figure({"launcher_start_to_window_ms", delay, "ms", "Launcher: process start to visible window" + label},
                  per_delay.after_start_ms);
+    print_floor_ratios("start_to_window_ratio", delay, per_delay.after_start_ms, figures.minimal.shown_ms,
+                       figures.host_floor.shown_ms);
   }
 }
 
 void print_processor_figures(const Figures& figures) {
   print_figure({"minimal_startup_cpu_ms", "", "ms", "Minimal program: processor time up to its visible window"},
-               figures.minimal_processor_ms);
+               figures.minimal.processor_ms);
+  print_figure({"host_floor_startup_cpu_ms", "", "ms",
+                "Minimal WebView2 host: processor time up to its visible window"},
+               figures.host_floor.processor_ms);
   for (const Figures::PerDelay& per_delay : figures.delays) {
     const std::string delay = delay_qualifier(per_delay.delay_ms);
     print_figure({"startup_cpu_ms", delay, "ms",
                   "Launcher: processor time up to its visible window (server listen delay " +
                       std::to_string(per_delay.delay_ms) + " ms)"},
                  per_delay.processor_ms);
-    print_ratio("startup_cpu_ratio", delay, "  ratio to the minimal program's", per_delay.processor_ms,
-                figures.minimal_processor_ms);
+    print_floor_ratios("startup_cpu_ratio", delay, per_delay.processor_ms, figures.minimal.processor_ms,
+                       figures.host_floor.processor_ms);
   }
 }
 
@@ -277,12 +343,16 @@ void print_idle_figures(const Figures& figures) {
   const std::string span = "span_s=" + std::to_string(IDLE_SPAN_MS / 1000);
   print_figure({"idle_cpu_ms", span, "ms", "Launcher: processor time over 10 s, window open, nothing happening"},
                figures.idle_processor_ms);
-  print_figure({"minimal_idle_cpu_ms", span, "ms", "Minimal program: the same"}, figures.minimal_idle_processor_ms);
+  print_figure({"minimal_idle_cpu_ms", span, "ms", "Minimal program: the same"}, figures.minimal.idle_processor_ms);
+  print_figure({"host_floor_idle_cpu_ms", span, "ms", "Minimal WebView2 host: the same, its page up"},
+               figures.host_floor.idle_processor_ms);
   print_figure({"private_memory_kib", "", "KiB", "Launcher: private memory at idle"}, figures.private_kib);
   print_figure({"minimal_private_memory_kib", "", "KiB", "Minimal program: private memory at idle"},
-               figures.minimal_private_kib);
-  print_ratio("private_memory_ratio", "", "  ratio of the launcher's to the minimal program's", figures.private_kib,
-              figures.minimal_private_kib);
+               figures.minimal.private_kib);
+  print_figure({"host_floor_private_memory_kib", "", "KiB", "Minimal WebView2 host: private memory at idle"},
+               figures.host_floor.private_kib);
+  print_floor_ratios("private_memory_ratio", "", figures.private_kib, figures.minimal.private_kib,
+                     figures.host_floor.private_kib);
 }
 
 }  // namespace
