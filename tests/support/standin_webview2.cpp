@@ -1,11 +1,15 @@
 #include "support/standin_webview2.h"
 
+#include "launcher/paths.h"
 #include "launcher/runtime_selection.h"
+#include "support/child_process.h"
 #include "support/files.h"
 
 namespace {
 
 constexpr UINT SEND_TIMEOUT_MS = 10000;
+// A library that exports nothing, built beside the stand-ins.
+constexpr wchar_t LIBRARY_WITHOUT_ENTRY[] = L"library_without_exports.dll";
 
 std::optional<std::wstring> number_or_unset(unsigned value) {
   return value == 0 ? std::nullopt : std::optional<std::wstring>(std::to_wstring(value));
@@ -64,8 +68,29 @@ ScopedStandInSwitches::~ScopedStandInSwitches() {
   }
 }
 
-bool make_standin_runtime_folder(const std::wstring& folder) {
-  return (exists(folder) || make_directory(folder)) && write_file(folder + L"\\" + STANDIN_RUNTIME_MARKER, "");
+std::wstring standin_runtime_folder() { return build_directory() + L"\\standins\\webview2-runtime"; }
+
+bool make_standin_runtime_folder(const std::wstring& folder, RuntimeFolder contents) {
+  const std::wstring built = standin_runtime_folder();
+  const auto copied = [&](const std::wstring& file) {
+    return CopyFileW(path_for_file_calls(built + L"\\" + file).c_str(),
+                     path_for_file_calls(folder + L"\\" + file).c_str(), FALSE) != 0;
+  };
+  const std::wstring library_folder = folder + L"\\EBWebView\\x64";
+  switch (contents) {
+    case RuntimeFolder::Empty:
+      return create_directory_all(folder) == ERROR_SUCCESS;
+    case RuntimeFolder::WithoutLibrary:
+      return create_directory_all(folder) == ERROR_SUCCESS && copied(STANDIN_BROWSER_PROGRAM);
+    case RuntimeFolder::LibraryWithoutEntry:
+      return create_directory_all(library_folder) == ERROR_SUCCESS && copied(STANDIN_BROWSER_PROGRAM) &&
+             CopyFileW(path_for_file_calls(build_directory() + L"\\standins\\" + LIBRARY_WITHOUT_ENTRY).c_str(),
+                       path_for_file_calls(folder + L"\\" + STANDIN_RUNTIME_LIBRARY).c_str(), FALSE) != 0;
+    case RuntimeFolder::StandIn:
+      return create_directory_all(library_folder) == ERROR_SUCCESS && copied(STANDIN_BROWSER_PROGRAM) &&
+             copied(STANDIN_RUNTIME_LIBRARY);
+  }
+  return false;
 }
 
 HWND find_standin_page(HWND ancestor) {

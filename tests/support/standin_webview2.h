@@ -39,8 +39,20 @@ class ScopedStandInSwitches {
   std::map<std::wstring, std::optional<std::wstring>> previous_;
 };
 
-// Makes `folder` a runtime folder the stand-in accepts.
-bool make_standin_runtime_folder(const std::wstring& folder);
+// The stand-in runtime as the build lays it out: a fixed-version runtime
+// folder.
+std::wstring standin_runtime_folder();
+
+// What a "webview2" folder holds.
+enum class RuntimeFolder {
+  StandIn,              // the stand-in runtime: browser program and runtime library
+  Empty,                // nothing
+  WithoutLibrary,       // the browser program alone
+  LibraryWithoutEntry,  // a runtime library that lacks the runtime's entry
+};
+
+// Lays out `folder` (made where missing) with those contents.
+bool make_standin_runtime_folder(const std::wstring& folder, RuntimeFolder contents = RuntimeFolder::StandIn);
 
 // The stand-in's page window below `ancestor` (any process); null if none.
 HWND find_standin_page(HWND ancestor);

@@ -2,11 +2,13 @@
 // only (never shipped): WebView2Loader.dll exporting
 // CreateCoreWebView2EnvironmentWithOptions and implementing the environment,
 // controller options, controller, web view, settings and page events with
-// the runtime's ABI. It behaves like the runtime where a host can notice:
+// the runtime's ABI. The same runtime also comes as a fixed-version runtime
+// folder for the vendor's loader (embedded_browser.cpp). It behaves like the
+// runtime where a host can notice:
 // - the runtime folder: WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, when set,
 //   replaces the folder argument; a folder (absolute, or relative to the
-//   program) is a runtime only when it holds the marker file
-//   "standin-webview2-runtime.marker", else the creation fails with
+//   program) is a runtime only when it holds
+//   EBWebView\x64\EmbeddedBrowserWebView.dll, else the creation fails with
 //   0x80070002; a folder under \Edge\Application\ fails with 0x80070032;
 //   without a folder the installed runtime is used;
 // - the apartment: CO_E_NOTINITIALIZED without COM, RPC_E_CHANGED_MODE in a
@@ -51,8 +53,6 @@
 // window.ipc.postMessage; dwData 2 simulates window.close(). The names and
 // codes are in switches.h.
 
-#include <objbase.h>
-
 #include <string>
 
 #include "standin.h"
@@ -63,42 +63,6 @@ namespace {
 constexpr std::string_view CREATE_ENVIRONMENT = "CreateCoreWebView2EnvironmentWithOptions";
 constexpr wchar_t BROWSER_FOLDER_VARIABLE[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-
-void trace_string_option(ICoreWebView2EnvironmentOptions* options, const char* name,
-                         HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*getter)(LPWSTR*)) {
-  LPWSTR value = nullptr;
-  const HRESULT result = (options->*getter)(&value);
-  trace(std::string("EnvironmentOptions.") + name + " " +
-        (SUCCEEDED(result) ? traced_text(value) : traced_result(result)));
-  // The caller of an options getter owns what it returns.
-  CoTaskMemFree(value);
-}
-
-void trace_options(ICoreWebView2EnvironmentOptions* options) {
-  if (options == nullptr) {
-    trace("EnvironmentOptions null");
-    return;
-  }
-  trace_string_option(options, "AdditionalBrowserArguments",
-                      &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments);
-  trace_string_option(options, "Language", &ICoreWebView2EnvironmentOptions::get_Language);
-  trace_string_option(options, "TargetCompatibleBrowserVersion",
-                      &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion);
-  BOOL allow = FALSE;
-  const HRESULT result = options->get_AllowSingleSignOnUsingOSPrimaryAccount(&allow);
-  trace("EnvironmentOptions.AllowSingleSignOnUsingOSPrimaryAccount " +
-        (SUCCEEDED(result) ? traced_flag(allow) : traced_result(result)));
-}
-
-HRESULT apartment_state() {
-  APTTYPE type;
-  APTTYPEQUALIFIER qualifier;
-  const HRESULT result = CoGetApartmentType(&type, &qualifier);
-  if (result == CO_E_NOTINITIALIZED) {
-    return CO_E_NOTINITIALIZED;
-  }
-  return SUCCEEDED(result) && (type == APTTYPE_STA || type == APTTYPE_MAINSTA) ? S_OK : RPC_E_CHANGED_MODE;
-}
 
 std::wstring program_directory() {
   wchar_t path[MAX_PATH];
@@ -123,9 +87,9 @@ HRESULT runtime_state(PCWSTR folder_argument) {
     return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
   }
   const bool relative = folder.size() < 2 || (folder[1] != L':' && folder[0] != L'\\');
-  const std::wstring marker = (relative ? program_directory() + L"\\" : std::wstring()) + folder + L"\\" +
-                              STANDIN_RUNTIME_MARKER;
-  return GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES ? NO_RUNTIME : S_OK;
+  const std::wstring runtime_library = (relative ? program_directory() + L"\\" : std::wstring()) + folder + L"\\" +
+                                       STANDIN_RUNTIME_LIBRARY;
+  return GetFileAttributesW(runtime_library.c_str()) == INVALID_FILE_ATTRIBUTES ? NO_RUNTIME : S_OK;
 }
 
 }  // namespace
@@ -135,28 +99,6 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler) {
   trace(std::string(CREATE_ENVIRONMENT) + " " + traced_text(browserExecutableFolder) + " " +
         traced_text(userDataFolder));
-  trace_options(environmentOptions);
-  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> handler;
-  if (const HRESULT usable = usable_handler(environmentCreatedHandler, handler); FAILED(usable)) {
-    return usable;
-  }
-  if (const HRESULT apartment = apartment_state(); FAILED(apartment)) {
-    return apartment;
-  }
-  if (const auto failure = injected_failure(CREATE_ENVIRONMENT)) {
-    return *failure;
-  }
-  if (const HRESULT runtime = runtime_state(browserExecutableFolder); FAILED(runtime)) {
-    return runtime;
-  }
-  deliver_later([handler = std::move(handler)] {
-    const std::string key = std::string(CREATE_ENVIRONMENT) + ":completion";
-    const HRESULT error = injected_failure(key).value_or(S_OK);
-    const auto environment =
-        FAILED(error) || injected_null_result(key) ? ComPtr<ICoreWebView2Environment>() : make_environment();
-    trace("complete " + std::string(CREATE_ENVIRONMENT) + " " + traced_result(error) +
-          (environment ? "" : " null"));
-    handler->Invoke(error, environment.get());
-  });
-  return S_OK;
+  return create_environment(CREATE_ENVIRONMENT, environmentOptions, environmentCreatedHandler,
+                            [browserExecutableFolder] { return runtime_state(browserExecutableFolder); });
 }

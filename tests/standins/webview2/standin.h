@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,7 +143,24 @@ HRESULT query_versions(Latest* self, const IID* const (&chain)[Count], int versi
 
 HINSTANCE standin_module();
 
+// --- the runtime library's entry ------------------------------------------------
+
+// What the vendor's loader calls in EBWebView\x64\EmbeddedBrowserWebView.dll
+// of the runtime folder it chose (embedded_browser.cpp).
+extern "C" HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
+    bool checks, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+
 // --- objects -------------------------------------------------------------------
+
+// An environment's creation as the runtime starts it through either entry:
+// traces the options, checks the handler and the apartment, answers with a
+// failure injected for `call`, then with find_runtime()'s failure, and
+// otherwise delivers the environment (or the completion's injected failure)
+// later.
+HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOptions* options,
+                           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed_handler,
+                           const std::function<HRESULT()>& find_runtime);
 
 ComPtr<ICoreWebView2Environment> make_environment();
 ComPtr<ICoreWebView2ControllerOptions> make_controller_options();

@@ -25,8 +25,10 @@ inline constexpr wchar_t STANDIN_NULL_RESULT_VARIABLE[] = L"STANDIN_WEBVIEW2_NUL
 // Milliseconds by which every completion and page event is held back.
 inline constexpr wchar_t STANDIN_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW2_DELAY_MS";
 
-// A folder named as the runtime folder holds a runtime when it has this file.
-inline constexpr wchar_t STANDIN_RUNTIME_MARKER[] = L"standin-webview2-runtime.marker";
+// A fixed-version runtime folder: the browser program, and the runtime
+// library whose entry the loader calls, relative to the folder.
+inline constexpr wchar_t STANDIN_BROWSER_PROGRAM[] = L"msedgewebview2.exe";
+inline constexpr wchar_t STANDIN_RUNTIME_LIBRARY[] = L"EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 
 // The window class of the page window the stand-in puts into the host's
 // window. Its text is the URL it was sent to.
