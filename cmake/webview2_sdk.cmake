@@ -53,3 +53,10 @@ if(LUMATROVE_WEBVIEW2_SDK_DIR)
   set(LUMATROVE_VENDOR_WEBVIEW2_INCLUDE_DIR "${LUMATROVE_WEBVIEW2_SDK_DIR}/build/native/include")
   set(LUMATROVE_VENDOR_WEBVIEW2_LICENSE "${LUMATROVE_WEBVIEW2_SDK_DIR}/LICENSE.txt")
 endif()
+
+# A test that stands for tests needing the SDK where it is missing: it
+# prints one line saying so, and ctest counts it as skipped.
+function(lumatrove_skipped_test name missing)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${missing}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
+endfunction()

@@ -4,45 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <utility>
 
+#include "support/slot_recording.h"
 #include "window/web_view/webview2_interfaces.h"
 
 namespace {
-
-using Slot = void (*)();
-constexpr size_t SLOT_COUNT = 64;
-
-size_t called_slot = SIZE_MAX;
-
-template <size_t Index>
-HRESULT STDMETHODCALLTYPE record_slot(void*) {
-  called_slot = Index;
-  return S_OK;
-}
-
-template <size_t... Indexes>
-std::array<Slot, SLOT_COUNT> recording_vtable(std::index_sequence<Indexes...>) {
-  return {reinterpret_cast<Slot>(&record_slot<Indexes>)...};
-}
-
-// An object whose vtable pointer leads to entries that record their slot.
-// The calls pass more arguments than the stubs take, which the x64 calling
-// convention allows (the caller cleans up).
-struct FakeObject {
-  const Slot* vtable;
-};
-
-std::array<Slot, SLOT_COUNT>& fake_vtable() {
-  static std::array<Slot, SLOT_COUNT> vtable = recording_vtable(std::make_index_sequence<SLOT_COUNT>());
-  return vtable;
-}
-
-template <typename Interface>
-Interface* fake() {
-  static FakeObject object{fake_vtable().data()};
-  return reinterpret_cast<Interface*>(&object);
-}
 
 struct SlotCase {
   const char* method;
