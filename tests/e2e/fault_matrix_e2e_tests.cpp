@@ -54,26 +54,48 @@ bool crash_server_then_close(HWND window, const LocalLauncher& run) {
 TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
   struct Case {
     const char* way;
-    bool no_runtime;
-    bool server_crashes_on_request;
-    Act act;
-    DWORD status;
-    bool error_report;
+    // The installation's webview2 folder; none: there is none.
+    std::optional<RuntimeFolder> runtime = RuntimeFolder::StandIn;
+    // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER inherited, naming the build's
+    // stand-in runtime folder.
+    bool inherited_runtime = false;
+    bool server_crashes_on_request = false;
+    Act act = close_window;
+    DWORD status = 0;
+    // The web view's creation failed with this; none: nothing is reported.
+    std::optional<HRESULT> creation_error = std::nullopt;
   };
   const Case cases[] = {
-      {"the window closed", false, false, close_window, 0, false},
-      {"a quit message", false, false, post_quit, 0, false},
-      {"TerminateProcess from outside", false, false, terminate_from_outside, STATUS_GIVEN_FROM_OUTSIDE, false},
-      {"the web view cannot be created", true, false, nothing, 1, true},
-      {"the server crashed before the close", false, true, crash_server_then_close, 0, false},
+      {.way = "the window closed"},
+      {.way = "a quit message", .act = post_quit},
+      {.way = "TerminateProcess from outside", .act = terminate_from_outside, .status = STATUS_GIVEN_FROM_OUTSIDE},
+      {.way = "the server crashed before the close", .server_crashes_on_request = true, .act = crash_server_then_close},
+      {.way = "no runtime anywhere", .runtime = std::nullopt, .act = nothing, .status = 1, .creation_error = NO_RUNTIME},
+      {.way = "a webview2 folder without the runtime library",
+       .runtime = RuntimeFolder::WithoutLibrary,
+       .act = nothing,
+       .status = 1,
+       .creation_error = NO_RUNTIME},
+      {.way = "a runtime library without the runtime's entry",
+       .runtime = RuntimeFolder::LibraryWithoutEntry,
+       .act = nothing,
+       .status = 1,
+       .creation_error = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)},
+      {.way = "an inherited runtime folder, none in the installation",
+       .runtime = std::nullopt,
+       .inherited_runtime = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
     ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-    const Installation installation;
+    InstallationOptions layout;
+    layout.private_runtime = c.runtime;
+    const Installation installation(layout);
     ASSERT_TRUE(installation.ready());
     StandInSwitches switches;
-    switches.no_runtime = c.no_runtime;
+    if (c.inherited_runtime) {
+      switches.browser_folder = standin_runtime_folder();
+    }
     ChildOptions options = installation.launcher_options();
     if (c.server_crashes_on_request) {
       options.environment[L"ROVE_STANDIN_CRASH_ON_REQUEST"] = L"1";
@@ -81,9 +103,13 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     LocalLauncher run(installation, switches, options);
     ASSERT_TRUE(run.started());
     HWND window = nullptr;
-    if (!c.error_report) {
+    if (!c.creation_error) {
       window = run.wait_for_page().window;
       ASSERT_NE(window, nullptr) << "the launcher shows its page";
+    }
+    if (c.inherited_runtime) {
+      const std::vector<TraceCall> inherited = {TraceCall{"runtime", {traced(standin_runtime_folder())}}};
+      EXPECT_EQ(calls_named(run.trace(), {"runtime"}), inherited) << "the runtime the variable names";
     }
     ASSERT_TRUE(c.act(window, run));
 
@@ -92,9 +118,9 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     EXPECT_TRUE(end.server_gone) << "no server remains";
     ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
     const std::string report = end.error_text.substr(run.server_line().size());
-    if (c.error_report) {
-      EXPECT_TRUE(std::regex_match(
-          report, error_report_shape("WindowsError", "CreateCoreWebView2EnvironmentWithOptions", NO_RUNTIME)))
+    if (c.creation_error) {
+      EXPECT_TRUE(std::regex_match(report, error_report_shape("WindowsError", "CreateCoreWebView2EnvironmentWithOptions",
+                                                              *c.creation_error)))
           << report;
     } else {
       EXPECT_EQ(report, "") << "the launcher reports nothing";

@@ -23,6 +23,8 @@ constexpr DWORD ENDED_BY_JOB = 0;
 constexpr DWORD CLOSED_BY_HANDLER = 1;
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 const std::string CREATE_ENVIRONMENT = "CreateCoreWebView2EnvironmentWithOptions";
+// The runtime library's entry, which the vendor's loader calls.
+const std::string CREATE_ENVIRONMENT_INTERNAL = "CreateWebViewEnvironmentWithOptionsInternal";
 
 TraceCall call(std::string name, std::vector<std::string> arguments = {}) {
   return TraceCall{std::move(name), std::move(arguments)};
@@ -89,7 +91,10 @@ TEST(LauncherWebView, IsCreatedWithTheLaunchersValuesOnBothPaths) {
     }
 
     const std::vector<TraceCall> expected = {
-        call(CREATE_ENVIRONMENT, {"null", "\"\""}),
+        // The vendor's loader calls the runtime of the installation's
+        // webview2 folder: checks on, a fixed-version runtime, the user data
+        // folder as the launcher passed it.
+        call(CREATE_ENVIRONMENT_INTERNAL, {"1", "1", "\"\""}),
         call("EnvironmentOptions.AdditionalBrowserArguments",
              {"\"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
               "--autoplay-policy=no-user-gesture-required\""}),
@@ -112,7 +117,7 @@ TEST(LauncherWebView, IsCreatedWithTheLaunchersValuesOnBothPaths) {
     };
     const auto traced_calls =
         calls_named(read_trace(trace_file),
-                    {CREATE_ENVIRONMENT, "EnvironmentOptions.AdditionalBrowserArguments", "EnvironmentOptions.Language",
+                    {CREATE_ENVIRONMENT_INTERNAL, "EnvironmentOptions.AdditionalBrowserArguments", "EnvironmentOptions.Language",
                      "EnvironmentOptions.TargetCompatibleBrowserVersion",
                      "EnvironmentOptions.AllowSingleSignOnUsingOSPrimaryAccount", "put_IsInPrivateModeEnabled",
                      "CreateCoreWebView2ControllerWithOptions", "CreateCoreWebView2Controller",
@@ -220,37 +225,31 @@ TEST(LauncherWebView, APostedMessageChangesNothingAndWindowCloseLeavesTheMainWin
 }
 
 TEST(LauncherWebView, UsesTheRuntimeOfItsWebview2FolderOrEndsWithOneErrorLine) {
-  enum class Folder { WithRuntime, Empty, None };
   struct Case {
     const char* what;
-    Folder folder;
+    std::optional<RuntimeFolder> folder;
   };
-  // No runtime is installed in any row: only one in the folder can serve.
+  // Nothing else holds a runtime in any row: only the one in the folder can
+  // serve.
   const Case cases[] = {
-      {"a webview2 folder holding a runtime", Folder::WithRuntime},
-      {"an empty webview2 folder", Folder::Empty},
-      {"no runtime at all", Folder::None},
+      {"a webview2 folder holding a runtime", RuntimeFolder::StandIn},
+      {"an empty webview2 folder", RuntimeFolder::Empty},
+      {"no runtime at all", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
     InstallationOptions layout;
-    layout.private_runtime = c.folder != Folder::None;
+    layout.private_runtime = c.folder;
     const Installation installation(layout);
     ASSERT_TRUE(installation.ready());
     const std::wstring runtime_dir = installation.directory() + L"\\webview2";
-    if (c.folder == Folder::WithRuntime) {
-      ASSERT_TRUE(make_standin_runtime_folder(runtime_dir));
-    }
-    StandInSwitches switches;
-    switches.no_runtime = true;
-    LocalLauncher run(installation, switches);
+    LocalLauncher run(installation);
     ASSERT_TRUE(run.started());
-    EXPECT_EQ(run.record->webview2_folder,
-              c.folder == Folder::None ? std::nullopt : std::optional<std::wstring>(runtime_dir))
+    EXPECT_EQ(run.record->webview2_folder, c.folder ? std::optional<std::wstring>(runtime_dir) : std::nullopt)
         << "the server inherits the runtime selection";
 
-    if (c.folder == Folder::WithRuntime) {
+    if (c.folder == RuntimeFolder::StandIn) {
       const LauncherPage shown = run.wait_for_page();
       ASSERT_NE(shown.page, nullptr);
       wchar_t page_text[256] = {};
@@ -280,11 +279,18 @@ TEST(LauncherWebView, EachFailingCreationStepEndsItWithOneErrorLineAndNoServer) 
     const char* kind;
     std::string call;
     HRESULT result;
+    WebViewLoader loader = WebViewLoader::Vendor;
   };
   const Case cases[] = {
-      {L"CreateCoreWebView2EnvironmentWithOptions=0x80004005", "WindowsError", CREATE_ENVIRONMENT, E_FAIL},
+      {L"CreateWebViewEnvironmentWithOptionsInternal=0x80004005", "WindowsError", CREATE_ENVIRONMENT, E_FAIL},
+      // The vendor's loader does not hand on the error of a failed
+      // completion from the runtime: it completes with 0x80070002, as when
+      // it finds no runtime. Only the stand-in loader delivers a completion
+      // error of the environment's creation as it is.
+      {L"CreateWebViewEnvironmentWithOptionsInternal:completion=0x80070032", "CompletionError", CREATE_ENVIRONMENT,
+       HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
       {L"CreateCoreWebView2EnvironmentWithOptions:completion=0x80070032", "CompletionError", CREATE_ENVIRONMENT,
-       HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED)},
+       HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED), WebViewLoader::StandIn},
       {L"CreateCoreWebView2ControllerWithOptions:completion=0x8007139F", "CompletionError",
        "CreateCoreWebView2ControllerWithOptions", HRESULT_FROM_WIN32(ERROR_INVALID_STATE)},
       {L"put_IsZoomControlEnabled=0x80070005", "WindowsError", "put_IsZoomControlEnabled", E_ACCESSDENIED},
@@ -295,7 +301,9 @@ TEST(LauncherWebView, EachFailingCreationStepEndsItWithOneErrorLineAndNoServer) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-    const Installation installation;
+    InstallationOptions layout;
+    layout.web_view_loader = c.loader;
+    const Installation installation(layout);
     ASSERT_TRUE(installation.ready());
     StandInSwitches switches;
     switches.fail = c.fail;

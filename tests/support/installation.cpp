@@ -17,6 +17,23 @@ std::wstring file_name_of(const std::wstring& path) {
   return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
+bool lay_out_loader(WebViewLoader loader, const std::wstring& target) {
+  switch (loader) {
+    case WebViewLoader::Vendor:
+      // Without the SDK the stand-in loader takes its place; the tests that
+      // are about the vendor's loader are skipped then.
+      if (!vendor_webview2_loader().empty()) {
+        return copy_file(vendor_webview2_loader(), target);
+      }
+      [[fallthrough]];
+    case WebViewLoader::StandIn:
+      return copy_file(build_directory() + L"\\standins\\WebView2Loader.dll", target);
+    case WebViewLoader::None:
+      return true;
+  }
+  return false;
+}
+
 bool lay_out_server(ServerProgram server, const std::wstring& target) {
   switch (server) {
     case ServerProgram::StandIn:
@@ -61,15 +78,20 @@ Installation::Installation(const InstallationOptions& options)
            create_directory_all(working_directory_) == ERROR_SUCCESS &&
            create_directory_all(local_app_data_) == ERROR_SUCCESS &&
            copy_file(build_directory() + L"\\lumatrove.exe", launcher()) &&
-           (!options.web_view_loader || copy_file(build_directory() + L"\\standins\\WebView2Loader.dll",
-                                                   directory_ + L"\\WebView2Loader.dll")) &&
+           lay_out_loader(options.web_view_loader, directory_ + L"\\WebView2Loader.dll") &&
            lay_out_server(options.server, directory_ + L"\\rove.exe") &&
            create_directory_all(assets_dir()) == ERROR_SUCCESS &&
            write_file(path_for_file_calls(assets_dir() + L"\\index.html"), INDEX_HTML) &&
-           (!options.private_runtime || create_directory_all(directory_ + L"\\webview2") == ERROR_SUCCESS);
+           (!options.private_runtime ||
+            make_standin_runtime_folder(directory_ + L"\\webview2", *options.private_runtime));
   for (const std::wstring& file : options.extra_files) {
     ready_ = ready_ && copy_file(file, directory_ + L"\\" + file_name_of(file));
   }
+}
+
+std::wstring vendor_webview2_loader() {
+  const std::wstring loader = build_directory() + L"\\vendor\\WebView2Loader.dll";
+  return GetFileAttributesW(loader.c_str()) == INVALID_FILE_ATTRIBUTES ? std::wstring() : loader;
 }
 
 ChildOptions Installation::program_options(const std::wstring& file_name) const {

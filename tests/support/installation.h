@@ -9,6 +9,7 @@
 
 #include "support/child_process.h"
 #include "support/rove_record.h"
+#include "support/standin_webview2.h"
 #include "support/temp_dir.h"
 
 // What stands beside the launcher as its local server.
@@ -18,25 +19,34 @@ enum class ServerProgram {
   NotExecutable,  // a text file named rove.exe
 };
 
+// Which WebView2 loader stands beside the launcher, which imports it when it
+// starts.
+enum class WebViewLoader {
+  Vendor,   // the vendor's, from the SDK package: the product's own
+  StandIn,  // the stand-in loader, with the stand-in runtime built in as an
+            // installed runtime and its switches for the creation itself
+  None,     // none: the launcher cannot start at all
+};
+
 struct InstallationOptions {
   // The installation directory below a fresh temporary folder: one or more
   // components, which may hold spaces and non-ASCII characters and make the
   // whole path longer than 260 characters.
   std::wstring relative_directory = L"LUMATROVE";
   ServerProgram server = ServerProgram::StandIn;
-  // A "webview2" folder beside the launcher: the private runtime.
-  bool private_runtime = false;
-  // The stand-in WebView2 loader beside the launcher, which imports it when
-  // it starts; without it the launcher cannot start at all.
-  bool web_view_loader = true;
+  WebViewLoader web_view_loader = WebViewLoader::Vendor;
+  // What the "webview2" folder beside the launcher, the private runtime,
+  // holds; none: there is no such folder.
+  std::optional<RuntimeFolder> private_runtime = RuntimeFolder::StandIn;
   // Further built files copied beside the launcher (full paths), such as a
   // library it imports.
   std::vector<std::wstring> extra_files;
 };
 
 // A temporary installation of the launcher as it is built: lumatrove.exe,
-// the stand-in WebView2 loader, the server, an "assets" folder with an index.html; a per-user data folder
-// and a working directory of its own beside it. Removed when it goes.
+// the WebView2 loader, the server, an "assets" folder with an index.html and
+// the private runtime in "webview2"; a per-user data folder and a working
+// directory of its own beside it. Removed when it goes.
 class Installation {
  public:
   explicit Installation(const InstallationOptions& options = {});
@@ -69,6 +79,10 @@ class Installation {
   std::wstring local_app_data_;
   bool ready_ = false;
 };
+
+// The vendor's WebView2Loader.dll as the build copied it from the SDK
+// package; empty where the build has no SDK.
+std::wstring vendor_webview2_loader();
 
 // The contents of the index.html in every installation's assets folder.
 inline constexpr std::string_view INDEX_HTML = "<!doctype html><title>LUMATROVE stand-in</title><p>local page</p>\n";

@@ -14,7 +14,6 @@ TEST(Installation, LaysOutPathsWithSpacesNonAsciiAndOverlongNames) {
     {
       InstallationOptions options;
       options.relative_directory = relative;
-      options.private_runtime = true;
       options.extra_files = {build_directory() + L"\\supervision_child.exe"};
       const Installation installation(options);
       EXPECT_TRUE(installation.ready());
@@ -27,7 +26,9 @@ TEST(Installation, LaysOutPathsWithSpacesNonAsciiAndOverlongNames) {
       for (const wchar_t* name : {L"\\lumatrove.exe", L"\\rove.exe", L"\\supervision_child.exe"}) {
         EXPECT_TRUE(exists(path_for_file_calls(directory + name))) << utf8_from_wide(name);
       }
-      EXPECT_TRUE(is_directory(directory + L"\\webview2"));
+      EXPECT_TRUE(exists(path_for_file_calls(directory + L"\\WebView2Loader.dll")));
+      EXPECT_TRUE(exists(path_for_file_calls(directory + L"\\webview2\\" + STANDIN_RUNTIME_LIBRARY)))
+          << "the stand-in runtime in the private runtime folder";
       EXPECT_EQ(read_file(path_for_file_calls(installation.assets_dir() + L"\\index.html")), INDEX_HTML);
     }
     EXPECT_FALSE(exists(path_for_file_calls(root))) << "the installation is removed with everything in it";

@@ -16,8 +16,10 @@
 // - it loads <folder>\EBWebView\x64\EmbeddedBrowserWebView.dll and calls
 //   its export CreateWebViewEnvironmentWithOptionsInternal with (true, 1,
 //   the user data folder as the host passed it ("" from the launcher), the
-//   host's options object, the host's completion handler); what the entry
-//   returns, and what it delivers to the handler, reach the host as they are;
+//   host's options object, a completion handler); a failure the entry
+//   returns reaches the host as it is, and so does a successful completion,
+//   but a failed completion does not: the loader then completes the host's
+//   creation with 0x80070002, as when it finds no runtime;
 // - a folder without that library (or no folder and no installed runtime)
 //   fails with 0x80070002; a library without the export fails with
 //   0x8007007F;
