@@ -4,19 +4,24 @@
 #   lumatrove.exe       the launcher, built here
 #   WebView2Loader.dll  the vendor's WebView2 loader, which lumatrove.exe
 #                       imports when it starts
+#   WebView2Loader.LICENSE.txt  its licence, when it comes from the SDK
 #   rove.exe            the local web server
 #   assets/             the local web application that rove.exe serves
 #   webview2/           optional: a fixed-version WebView2 runtime, used
 #                       instead of an installed one
 #
-# Only lumatrove.exe comes from this build. The application's packaging names
-# the other parts with the cache variables below; each is installed, under
-# the name above, when set, and left out when empty. A set variable that
-# names nothing stops the configuration. The tests' stand-ins and programs
-# have no install rules: they are never part of an installation.
+# Only lumatrove.exe comes from this build. WebView2Loader.dll comes by
+# default from the vendor's WebView2 SDK the build found
+# (cmake/webview2_sdk.cmake), with the SDK's licence beside it as
+# WebView2Loader.LICENSE.txt: the licence asks that a binary redistribution
+# reproduce its notice. The application's packaging names the other parts,
+# or another loader, with the cache variables below; each is installed,
+# under the name above, when set, and left out when empty. A set variable
+# that names nothing stops the configuration. The tests' stand-ins and
+# programs have no install rules: they are never part of an installation.
 
 set(LUMATROVE_WEBVIEW2_LOADER "" CACHE FILEPATH
-    "The vendor's WebView2Loader.dll (x64), installed beside lumatrove.exe")
+    "The vendor's WebView2Loader.dll (x64), installed beside lumatrove.exe (empty: the WebView2 SDK's)")
 set(LUMATROVE_SERVER "" CACHE FILEPATH
     "The local web server, installed beside lumatrove.exe as rove.exe")
 set(LUMATROVE_ASSETS "" CACHE PATH
@@ -38,6 +43,12 @@ install(TARGETS lumatrove RUNTIME DESTINATION .)
 if(LUMATROVE_WEBVIEW2_LOADER)
   lumatrove_require_existing(LUMATROVE_WEBVIEW2_LOADER file)
   install(PROGRAMS "${LUMATROVE_WEBVIEW2_LOADER}" DESTINATION . RENAME WebView2Loader.dll)
+elseif(LUMATROVE_VENDOR_WEBVIEW2_LOADER)
+  install(PROGRAMS "${LUMATROVE_VENDOR_WEBVIEW2_LOADER}" DESTINATION .)
+  install(FILES "${LUMATROVE_VENDOR_WEBVIEW2_LICENSE}" DESTINATION . RENAME WebView2Loader.LICENSE.txt)
+elseif(NOT LUMATROVE_BUILD_TESTS)
+  message(WARNING "No WebView2Loader.dll for the installation: ${LUMATROVE_WEBVIEW2_SDK_MISSING}, "
+                  "or name one with -DLUMATROVE_WEBVIEW2_LOADER")
 endif()
 if(LUMATROVE_SERVER)
   lumatrove_require_existing(LUMATROVE_SERVER file)
