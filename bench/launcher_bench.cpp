@@ -1,8 +1,9 @@
-// Times the launcher on the local path against the stand-in server and the
-// stand-in WebView2 runtime, next to two floor programs of our own run on the
-// same machine in the same run: the minimal window program and the minimal
-// WebView2 host (web_view_floor.cpp), both started from the launcher's
-// installation directory:
+// Times the launcher on the local path against the stand-in server and,
+// through the vendor's WebView2 loader, the stand-in WebView2 runtime in the
+// installation's webview2 folder, next to two floor programs of our own run
+// on the same machine in the same run: the minimal window program and the
+// minimal WebView2 host (web_view_floor.cpp), both started from the
+// launcher's installation directory:
 //   - the time from the server starting to listen to the window being
 //     visible, for several listen delays of the server;
 //   - the processor time the launcher used until then;
