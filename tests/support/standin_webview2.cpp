@@ -40,6 +40,13 @@ bool send_page_data(HWND page, ULONG_PTR code, std::wstring_view data) {
          answer == TRUE;
 }
 
+// The build's stand-ins: beside the test program, or one level up for a
+// program with a directory of its own (lumatrove_use_standin_webview2).
+std::wstring standins_directory() {
+  const std::wstring beside = build_directory() + L"\\standins";
+  return is_directory(beside) ? beside : build_directory() + L"\\..\\standins";
+}
+
 }  // namespace
 
 std::map<std::wstring, std::optional<std::wstring>> standin_environment(const StandInSwitches& switches) {
@@ -68,7 +75,7 @@ ScopedStandInSwitches::~ScopedStandInSwitches() {
   }
 }
 
-std::wstring standin_runtime_folder() { return build_directory() + L"\\standins\\webview2-runtime"; }
+std::wstring standin_runtime_folder() { return standins_directory() + L"\\webview2-runtime"; }
 
 bool make_standin_runtime_folder(const std::wstring& folder, RuntimeFolder contents) {
   const std::wstring built = standin_runtime_folder();
@@ -84,7 +91,7 @@ bool make_standin_runtime_folder(const std::wstring& folder, RuntimeFolder conte
       return create_directory_all(folder) == ERROR_SUCCESS && copied(STANDIN_BROWSER_PROGRAM);
     case RuntimeFolder::LibraryWithoutEntry:
       return create_directory_all(library_folder) == ERROR_SUCCESS && copied(STANDIN_BROWSER_PROGRAM) &&
-             CopyFileW(path_for_file_calls(build_directory() + L"\\standins\\" + LIBRARY_WITHOUT_ENTRY).c_str(),
+             CopyFileW(path_for_file_calls(standins_directory() + L"\\" + LIBRARY_WITHOUT_ENTRY).c_str(),
                        path_for_file_calls(folder + L"\\" + STANDIN_RUNTIME_LIBRARY).c_str(), FALSE) != 0;
     case RuntimeFolder::StandIn:
       return create_directory_all(library_folder) == ERROR_SUCCESS && copied(STANDIN_BROWSER_PROGRAM) &&

@@ -50,9 +50,10 @@ TEST(Installation, LaysOutTheServerProgramAsAsked) {
   for (const Case& c : cases) {
     InstallationOptions options;
     options.server = c.server;
+    options.private_runtime = std::nullopt;
     const Installation installation(options);
     EXPECT_TRUE(installation.ready());
     EXPECT_EQ(read_file(installation.directory() + L"\\rove.exe"), c.contents) << static_cast<int>(c.server);
-    EXPECT_FALSE(is_directory(installation.directory() + L"\\webview2"));
+    EXPECT_FALSE(is_directory(installation.directory() + L"\\webview2")) << "no private runtime asked";
   }
 }
