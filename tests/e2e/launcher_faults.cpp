@@ -5,7 +5,8 @@
 // changed.
 //   runtime-variable   SetEnvironmentVariableW fails (ERROR_NOT_ENOUGH_MEMORY)
 //   socket-library     WSAStartup fails (WSASYSNOTREADY)
-//   standard-handles   DuplicateHandle fails (ERROR_NOT_ENOUGH_MEMORY)
+//   standard-handles   DuplicateHandle fails for the standard handles
+//                      (ERROR_NOT_ENOUGH_MEMORY)
 //   job                CreateJobObjectW fails (ERROR_ACCESS_DENIED)
 //   touch              a digitizer is ready, and RegisterTouchWindow fails
 //                      (ERROR_ACCESS_DENIED)
@@ -26,6 +27,20 @@ Installed install(Behaviour behaviour) {
 }
 
 using GetSystemMetricsHook = Hook<"user32.dll", "GetSystemMetrics", decltype(GetSystemMetrics)>;
+using DuplicateHandleHook = Hook<"kernel32.dll", "DuplicateHandle", decltype(DuplicateHandle)>;
+
+// Copies of the standard handles fail; the runtime library's own copies (of
+// thread handles) go on.
+BOOL failing_for_standard_handles(HANDLE source_process, HANDLE source, HANDLE target_process, HANDLE* target,
+                                  DWORD access, BOOL inherit, DWORD options) {
+  for (const DWORD kind : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    if (source != nullptr && source == GetStdHandle(kind)) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
+  }
+  return DuplicateHandleHook::real(source_process, source, target_process, target, access, inherit, options);
+}
 
 // A digitizer that reports itself ready, and a touch registration that fails.
 struct TouchFailure {
@@ -48,8 +63,7 @@ Installed install_named_fault() {
         failing_with(WSASYSNOTREADY, WSASYSNOTREADY));
   }
   if (fault == L"standard-handles") {
-    return install<Hook<"kernel32.dll", "DuplicateHandle", decltype(DuplicateHandle)>>(
-        failing_with(FALSE, ERROR_NOT_ENOUGH_MEMORY));
+    return install<DuplicateHandleHook>(failing_for_standard_handles);
   }
   if (fault == L"job") {
     return install<Hook<"kernel32.dll", "CreateJobObjectW", decltype(CreateJobObjectW)>>(

@@ -116,10 +116,12 @@ class WindowSetUpRecorder {
     }
     return GetSystemMetricsHook::real(index);
   }};
+  // Answered, not passed on: Wine does not implement the call (it reports
+  // no digitizer), where Windows with a ready digitizer registers the window.
   RegisterTouchHook touch_{[](HWND window, ULONG flags) {
     steps.push_back("RegisterTouchWindow(" + name_of(window) + ", " +
                     (flags == TWF_WANTPALM ? "TWF_WANTPALM" : std::to_string(flags)) + ")");
-    return RegisterTouchHook::real(window, flags);
+    return TRUE;
   }};
   ParametersHook parameters_{[](UINT action, UINT size, PVOID value, UINT update) {
     if (action == SPI_GETHIGHCONTRAST) {
