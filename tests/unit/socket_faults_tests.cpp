@@ -105,8 +105,9 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
     int connects;
     int pauses;
   };
+  // Written out, not READY_ATTEMPTS: a changed count must show.
   const Case cases[] = {
-      {"nothing listens", false, 0, READY_ATTEMPTS, READY_ATTEMPTS},
+      {"nothing listens", false, 0, 60, 60},
       {"listening from the start", true, 0, 1, 0},
       {"accepting from the 11th attempt on", true, 10, 11, 10},
   };
@@ -135,9 +136,8 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
     EXPECT_EQ(static_cast<int>(connects.size()), c.connects);
     EXPECT_TRUE(std::all_of(connects.begin(), connects.end(), [&](std::uint16_t p) { return p == port; }));
     EXPECT_EQ(static_cast<int>(pauses.size()), c.pauses);
-    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(),
-                            [](DWORD pause) { return pause >= static_cast<DWORD>(READY_INTERVAL.count()); }))
-        << "every pause lasts at least " << READY_INTERVAL.count() << " ms";
+    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) { return pause >= 150; }))
+        << "every pause lasts at least 150 ms";
   }
 }
 
