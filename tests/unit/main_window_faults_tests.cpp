@@ -8,6 +8,7 @@
 #include <ole2.h>
 #include <shobjidl.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,7 +202,7 @@ void on_fresh_window_thread(bool touch_ready, const std::function<void(HWND)>& t
     mark_main_thread();
     const EventLoop loop = create_event_loop();
     HWND window = nullptr;
-    {
+    try {
       const WindowSetUpRecorder recorder(touch_ready);
       steps.clear();
       std::variant<MainWindow, OsError> created =
@@ -212,6 +213,10 @@ void on_fresh_window_thread(bool touch_ready, const std::function<void(HWND)>& t
       }
       window = std::get<MainWindow>(created).hwnd();
       then(window);
+    } catch (const std::logic_error& missing_import) {
+      // A program that no longer calls a function does not import it.
+      ADD_FAILURE() << missing_import.what();
+      return;
     }
     give_up_window(MainWindow(window));
     handle_pending_messages();
