@@ -56,7 +56,8 @@ class ScopedImportPatch {
 
 // A typed patch of `Name` in `Dll`, whose type is `Function` (write
 // decltype(the_system_function)). While it lives, calls of the test's thread
-// go to `behaviour`, which may call Hook::real to reach the system.
+// go to `behaviour`, which may call Hook::real to reach the system. One hook
+// per function at a time: a behaviour that records and fails is one hook.
 template <ImportName Dll, ImportName Name, typename Function>
 class Hook;
 
