@@ -17,6 +17,7 @@
 #include "support/launcher_run.h"
 #include "support/loopback.h"
 #include "support/online_service.h"
+#include "support/refusal.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -130,7 +131,8 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
 
 namespace {
 
-constexpr DWORD PAGE_WAIT_MS = 60000;
+// Long enough for a full readiness wait on either system, and the window.
+constexpr DWORD PAGE_WAIT_MS = static_cast<DWORD>(FULL_READINESS_WAIT.count()) + 30000;
 constexpr DWORD CLOSED_BY_HANDLER = 1;
 constexpr DWORD SERVER_OWN_EXIT_CODE = 7;
 

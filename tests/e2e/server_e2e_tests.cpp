@@ -16,6 +16,7 @@
 #include "support/loopback.h"
 #include "support/online_service.h"
 #include "support/precise_time.h"
+#include "support/refusal.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -191,7 +192,8 @@ TEST(MissingServer, TheLauncherWaitsInFullAndGoesOn) {
   EXPECT_TRUE(child_process_ids(launcher.id()).empty()) << "no server was started";
   EXPECT_TRUE(is_directory(installation.state_dir()));
   EXPECT_TRUE(is_directory(installation.logs_dir()));
-  EXPECT_NE(wait_past_startup(launcher, 60000), LauncherProgress::Starting);
+  EXPECT_NE(wait_past_startup(launcher, static_cast<DWORD>(FULL_READINESS_WAIT.count()) + 30000),
+            LauncherProgress::Starting);
   EXPECT_GE(since(start), READY_ATTEMPTS * READY_INTERVAL) << "all 60 attempts and pauses";
   EXPECT_FALSE(exists(installation.state_dir() + L"\\" + std::wstring(ROVE_RECORD_NAME)));
 }

@@ -19,6 +19,8 @@ namespace {
 constexpr DWORD START_WAIT_MS = 30000;
 constexpr DWORD END_WAIT_MS = 15000;
 constexpr DWORD EVENT_WAIT_MS = 10000;
+// The exit code Wine gives a process that the job's kill-on-close ends;
+// the close handler's own termination gives 1 on either system.
 constexpr DWORD ENDED_BY_JOB = 0;
 constexpr DWORD CLOSED_BY_HANDLER = 1;
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);

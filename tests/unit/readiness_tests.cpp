@@ -6,6 +6,7 @@
 
 #include "server/readiness.h"
 #include "support/loopback.h"
+#include "support/refusal.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST(WaitUntilReady, GivesUpAfterAllAttemptsAndAllPauses) {
   const std::uint16_t port = unused_loopback_port();
   const milliseconds waited = timed_wait(port);
   // 60 pauses of at least READY_INTERVAL, the last one included (1 % of
-  // slack for the clocks).
+  // slack for the clocks), and 60 refusals, each as quick as the system.
   EXPECT_GE(waited, READY_ATTEMPTS * READY_INTERVAL * 99 / 100);
-  EXPECT_LT(waited, milliseconds(30000));
+  EXPECT_LT(waited, FULL_READINESS_WAIT);
 }

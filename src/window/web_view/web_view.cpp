@@ -262,7 +262,8 @@ WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
   }
   MainWindowFollowing following(follow_main_window(main_window, created.host_window, created.controller.share()));
   if (!following) {
-    return win32_failure("SetWindowSubclass");
+    // SetWindowSubclass sets no last error: the failure has no code of its own.
+    return WebViewError{"SetWindowSubclass", E_FAIL, WebViewFailure::Returned};
   }
   ICoreWebView2Controller* const controller = created.controller.get();
   if (auto failure = check("put_IsVisible", controller->put_IsVisible(TRUE))) {

@@ -1,0 +1,123 @@
+// The launcher's start-up code where a system call fails: the launcher built
+// with the system-call seam (lumatrove_with_faults.exe, see
+// launcher_faults.cpp) runs from an installation, and is watched from outside.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+#include "base/text.h"
+#include "server/readiness.h"
+#include "support/files.h"
+#include "support/installation.h"
+#include "support/launcher_run.h"
+#include "support/online_service.h"
+#include "support/refusal.h"
+#include "support/window_driver.h"
+
+namespace {
+
+constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
+constexpr DWORD START_WAIT_MS = 30000;
+constexpr DWORD END_WAIT_MS = 15000;
+constexpr const wchar_t* LAUNCHER = L"lumatrove_with_faults.exe";
+
+InstallationOptions with_seamed_launcher(bool private_runtime) {
+  InstallationOptions options;
+  options.private_runtime = private_runtime;
+  options.extra_files = {build_directory() + L"\\" + LAUNCHER};
+  return options;
+}
+
+ChildOptions launcher_with_fault(const Installation& installation, const wchar_t* fault) {
+  ChildOptions options = with_standin_switches(installation.program_options(LAUNCHER), {});
+  options.environment[L"LUMATROVE_TEST_FAULT"] = fault;
+  return options;
+}
+
+}  // namespace
+
+TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
+  struct Case {
+    const wchar_t* fault;
+    bool private_runtime;
+    const char* report;  // a regular expression the standard error text holds
+    bool local_path_taken;
+  };
+  const Case cases[] = {
+      {L"runtime-variable", true,
+       "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/runtime_selection\\.cpp:[0-9]+:[0-9]+:\n"
+       "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to `\"[^`]*\\\\\\\\webview2\"`: "
+       "[^\n]+ \\(os error 8\\)\n",
+       false},
+      {L"socket-library", false,
+       "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/sockets\\.cpp:[0-9]+:[0-9]+:\n"
+       "assertion failed: WSAStartup\\(2\\.2\\) returned 10091, expected 0\n",
+       false},
+      {L"touch", false,
+       "\nthread 'main' \\([0-9]+\\) panicked at src/main\\.cpp:[0-9]+:[0-9]+:\n"
+       "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
+       "error: WindowsError \\{ code: 5, [^\n]+\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(utf8_from_wide(c.fault));
+    ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+    const Installation installation(with_seamed_launcher(c.private_runtime));
+    ASSERT_TRUE(installation.ready());
+    ChildProcess launcher(launcher_with_fault(installation, c.fault));
+    ASSERT_TRUE(launcher.started());
+    // The touch failure comes after the full local path, server included.
+    std::optional<RoveRecord> record;
+    if (c.local_path_taken) {
+      record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
+      ASSERT_TRUE(record.has_value());
+    }
+    const std::unique_ptr<WatchedServer> server =
+        record ? std::make_unique<WatchedServer>(record->process_id) : nullptr;
+    const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), START_WAIT_MS);
+    EXPECT_EQ(end.status, STATUS_FAST_FAIL);
+    EXPECT_TRUE(std::regex_search(end.error_text, std::regex(c.report))) << end.error_text;
+    EXPECT_EQ(exists(installation.state_dir()), c.local_path_taken)
+        << "the local path is taken only after the probe";
+    EXPECT_TRUE(end.server_gone) << "a server started before ends with the launcher";
+  }
+}
+
+TEST(LauncherFaults, AStandardHandleThatCannotBeCopiedStartsNoServerAndTheWaitRunsInFull) {
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+  const Installation installation(with_seamed_launcher(false));
+  ASSERT_TRUE(installation.ready());
+  const auto start = std::chrono::steady_clock::now();
+  ChildProcess launcher(launcher_with_fault(installation, L"standard-handles"));
+  ASSERT_TRUE(launcher.started());
+  const LauncherPage page =
+      wait_for_launcher_page(launcher, START_WAIT_MS + static_cast<DWORD>(FULL_READINESS_WAIT.count()));
+  const auto shown_after = std::chrono::steady_clock::now() - start;
+  ASSERT_NE(page.page, nullptr) << "the window opens on the local page all the same";
+  // Every attempt fails and is followed by its pause: the window cannot
+  // open before all of them have passed.
+  EXPECT_GE(shown_after, READY_ATTEMPTS * READY_INTERVAL);
+  EXPECT_TRUE(exists(installation.state_dir())) << "the directories are made before the launch";
+  EXPECT_FALSE(wait_for_rove_record(installation.state_dir(), 0).has_value()) << "no server was started";
+  ASSERT_TRUE(send_and_wait(page.window, WM_CLOSE));
+  EXPECT_EQ(wait_for_launcher_end(launcher, nullptr, END_WAIT_MS).status, 0u);
+}
+
+TEST(LauncherFaults, AJobThatCannotBeMadeLeavesTheServerRunningAndTheLauncherGoingOn) {
+  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+  const Installation installation(with_seamed_launcher(false));
+  ASSERT_TRUE(installation.ready());
+  LocalLauncher run(installation, {}, launcher_with_fault(installation, L"job"));
+  ASSERT_TRUE(run.started());
+  BOOL in_job = TRUE;
+  ASSERT_TRUE(IsProcessInJob(run.server->handle(), nullptr, &in_job));
+  EXPECT_FALSE(in_job);
+  const LauncherPage page = run.wait_for_page();
+  ASSERT_NE(page.page, nullptr);
+  ASSERT_TRUE(send_and_wait(page.window, WM_CLOSE));
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 0u);
+  EXPECT_TRUE(end.server_gone) << "the close still ends the server";
+  EXPECT_EQ(end.server_exit_code, 1u);
+}

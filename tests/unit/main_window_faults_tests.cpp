@@ -1,0 +1,284 @@
+// The main window's set-up after its creation, seen through its system calls,
+// which the test program's import table records, answers or fails.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <dwmapi.h>
+#include <ole2.h>
+#include <shobjidl.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/reports.h"
+#include "support/import_patch.h"
+#include "window/toolkit/event_loop.h"
+#include "window/toolkit/main_window.h"
+
+namespace {
+
+using GetSystemMetricsHook = Hook<"user32.dll", "GetSystemMetrics", decltype(GetSystemMetrics)>;
+using RegisterTouchHook = Hook<"user32.dll", "RegisterTouchWindow", decltype(RegisterTouchWindow)>;
+using SendMessageHook = Hook<"user32.dll", "SendMessageW", decltype(SendMessageW)>;
+using ShowWindowHook = Hook<"user32.dll", "ShowWindow", decltype(ShowWindow)>;
+using ParametersHook = Hook<"user32.dll", "SystemParametersInfoA", decltype(SystemParametersInfoA)>;
+using RegistryHook = Hook<"advapi32.dll", "RegGetValueW", decltype(RegGetValueW)>;
+using DwmAttributeHook = Hook<"dwmapi.dll", "DwmSetWindowAttribute", decltype(DwmSetWindowAttribute)>;
+using ComInitializeHook = Hook<"ole32.dll", "CoInitializeEx", decltype(CoInitializeEx)>;
+using CreateInstanceHook = Hook<"ole32.dll", "CoCreateInstance", decltype(CoCreateInstance)>;
+using OleInitializeHook = Hook<"ole32.dll", "OleInitialize", decltype(OleInitialize)>;
+using RegisterDragDropHook = Hook<"ole32.dll", "RegisterDragDrop", decltype(RegisterDragDrop)>;
+using SubclassHook = Hook<"comctl32.dll", "SetWindowSubclass", decltype(SetWindowSubclass)>;
+
+// What the window's set-up did, in order.
+std::vector<std::string> steps;
+
+// "window" for a window of the main window's class.
+std::string name_of(HWND window) {
+  wchar_t class_name[64] = {};
+  GetClassNameW(window, class_name, 64);
+  return std::wstring_view(class_name) == L"LumatroveWindow" ? "window" : "another window";
+}
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
+
+// A taskbar that records what it is asked. A static object: COM's count of
+// references does not decide its life.
+class RecordingTaskbar : public ITaskbarList {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_ITaskbarList) {
+      *object = static_cast<ITaskbarList*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE HrInit() override {
+    steps.emplace_back("ITaskbarList::HrInit");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddTab(HWND window) override {
+    steps.push_back("ITaskbarList::AddTab(" + name_of(window) + ")");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DeleteTab(HWND) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ActivateTab(HWND) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetActiveAlt(HWND) override { return S_OK; }
+};
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+RecordingTaskbar taskbar;
+
+// Windows 10 build 19045, whatever the system says of itself: dark mode
+// offered, the title bar themed through attribute 20.
+LONG WINAPI windows_10_22h2(OSVERSIONINFOW* version) {
+  version->dwMajorVersion = 10;
+  version->dwMinorVersion = 0;
+  version->dwBuildNumber = 19045;
+  return 0;
+}
+
+// uxtheme's AllowDarkModeForWindow, by ordinal.
+bool WINAPI record_allow_dark_mode_for_window(HWND window, bool allow) {
+  steps.push_back("AllowDarkModeForWindow(" + name_of(window) + ", " + (allow ? "true" : "false") + ")");
+  return true;
+}
+
+// The user's app mode as the registry tells it: AppsUseLightTheme.
+DWORD apps_use_light_theme = 0;
+
+// The set-up's system calls, recorded (and passed on) or answered, on the
+// thread that makes it.
+class WindowSetUpRecorder {
+ public:
+  explicit WindowSetUpRecorder(bool touch_ready) : touch_ready_(touch_ready) {}
+
+ private:
+  bool touch_ready_;
+  ScopedProcAddresses lookups_{{
+      {{L"ntdll.dll", "RtlGetVersion"}, as_proc(windows_10_22h2)},
+      {{L"uxtheme.dll", nullptr, 133}, as_proc(record_allow_dark_mode_for_window)},
+  }};
+  GetSystemMetricsHook metrics_{[this](int index) {
+    if (index == SM_DIGITIZER) {
+      return touch_ready_ ? NID_READY | NID_INTEGRATED_TOUCH : 0;
+    }
+    return GetSystemMetricsHook::real(index);
+  }};
+  // Answered, not passed on: Wine does not implement the call (it reports
+  // no digitizer), where Windows with a ready digitizer registers the window.
+  RegisterTouchHook touch_{[](HWND window, ULONG flags) {
+    steps.push_back("RegisterTouchWindow(" + name_of(window) + ", " +
+                    (flags == TWF_WANTPALM ? "TWF_WANTPALM" : std::to_string(flags)) + ")");
+    return TRUE;
+  }};
+  ParametersHook parameters_{[](UINT action, UINT size, PVOID value, UINT update) {
+    if (action == SPI_GETHIGHCONTRAST) {
+      static_cast<HIGHCONTRASTA*>(value)->dwFlags = 0;
+      return TRUE;
+    }
+    return ParametersHook::real(action, size, value, update);
+  }};
+  RegistryHook registry_{[](HKEY key, LPCWSTR subkey, LPCWSTR value, DWORD flags, LPDWORD type, PVOID data,
+                            LPDWORD size) {
+    if (value != nullptr && std::wstring_view(value) == L"AppsUseLightTheme") {
+      *static_cast<DWORD*>(data) = apps_use_light_theme;
+      return static_cast<LSTATUS>(ERROR_SUCCESS);
+    }
+    return RegistryHook::real(key, subkey, value, flags, type, data, size);
+  }};
+  DwmAttributeHook dwm_{[](HWND window, DWORD attribute, LPCVOID value, DWORD size) {
+    const BOOL dark = size == sizeof(BOOL) ? *static_cast<const BOOL*>(value) : -1;
+    steps.push_back("DwmSetWindowAttribute(" + name_of(window) + ", " + std::to_string(attribute) + ", " +
+                    (dark == TRUE ? "dark" : dark == FALSE ? "light" : "?") + ")");
+    return DwmAttributeHook::real(window, attribute, value, size);
+  }};
+  ComInitializeHook com_{[](LPVOID reserved, DWORD model) {
+    steps.push_back(std::string("CoInitializeEx(") +
+                    (reserved == nullptr && model == COINIT_APARTMENTTHREADED ? "apartment-threaded" : "other") + ")");
+    return ComInitializeHook::real(reserved, model);
+  }};
+  CreateInstanceHook create_{[](REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
+    if (clsid == CLSID_TaskbarList && iid == IID_ITaskbarList) {
+      steps.emplace_back("CoCreateInstance(TaskbarList)");
+      *object = static_cast<ITaskbarList*>(&taskbar);
+      return S_OK;
+    }
+    return CreateInstanceHook::real(clsid, outer, context, iid, object);
+  }};
+  SendMessageHook send_{[](HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_SETICON) {
+      steps.push_back("WM_SETICON(" + name_of(window) + ", " +
+                      (wparam == ICON_SMALL ? "ICON_SMALL" : wparam == ICON_BIG ? "ICON_BIG" : "?") + ", " +
+                      (lparam == 0 ? "no icon" : "an icon") + ")");
+    }
+    return SendMessageHook::real(window, message, wparam, lparam);
+  }};
+  ShowWindowHook show_{[](HWND window, int command) {
+    steps.push_back("ShowWindow(" + name_of(window) + ", " +
+                    (command == SW_SHOW ? "SW_SHOW" : command == SW_MAXIMIZE ? "SW_MAXIMIZE" : std::to_string(command)) +
+                    ")");
+    return ShowWindowHook::real(window, command);
+  }};
+  OleInitializeHook ole_{[](LPVOID reserved) {
+    steps.emplace_back("OleInitialize");
+    return OleInitializeHook::real(reserved);
+  }};
+  RegisterDragDropHook drop_{[](HWND window, LPDROPTARGET target) {
+    steps.push_back("RegisterDragDrop(" + name_of(window) + ", " + (target != nullptr ? "a drop target" : "none") + ")");
+    return RegisterDragDropHook::real(window, target);
+  }};
+  SubclassHook subclass_{[](HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+    steps.push_back("SetWindowSubclass(" + name_of(window) + ")");
+    return SubclassHook::real(window, procedure, id, data);
+  }};
+};
+
+void handle_pending_messages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Creates the window on a thread of its own, as that thread's first, so that
+// the once-per-thread COM and OLE set-up is part of what is seen; `then` runs
+// on it with the window before the window is given up again.
+void on_fresh_window_thread(bool touch_ready, const std::function<void(HWND)>& then) {
+  std::thread([&] {
+    mark_main_thread();
+    const EventLoop loop = create_event_loop();
+    HWND window = nullptr;
+    try {
+      const WindowSetUpRecorder recorder(touch_ready);
+      steps.clear();
+      std::variant<MainWindow, OsError> created =
+          create_main_window(loop, WindowAttributes{L"main window set-up", SIZE{640, 480}});
+      if (const OsError* error = std::get_if<OsError>(&created)) {
+        ADD_FAILURE() << describe(*error);
+        return;
+      }
+      window = std::get<MainWindow>(created).hwnd();
+      then(window);
+    } catch (const std::logic_error& missing_import) {
+      // A program that no longer calls a function does not import it.
+      ADD_FAILURE() << missing_import.what();
+      return;
+    }
+    give_up_window(MainWindow(window));
+    handle_pending_messages();
+  }).join();
+}
+
+}  // namespace
+
+TEST(MainWindowSetUp, TakesItsStepsInOrderWithTheirArguments) {
+  std::vector<std::string> at_creation;
+  std::vector<std::string> on_setting_change;
+  apps_use_light_theme = 0;
+  on_fresh_window_thread(true, [&](HWND window) {
+    at_creation = steps;
+    steps.clear();
+    // The user switches to the light app mode.
+    apps_use_light_theme = 1;
+    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    on_setting_change = steps;
+  });
+  const std::vector<std::string> expected = {
+      "AllowDarkModeForWindow(window, true)",
+      "RegisterTouchWindow(window, TWF_WANTPALM)",
+      "DwmSetWindowAttribute(window, 20, dark)",
+      "CoInitializeEx(apartment-threaded)",
+      "CoCreateInstance(TaskbarList)",
+      "ITaskbarList::HrInit",
+      "ITaskbarList::AddTab(window)",
+      "WM_SETICON(window, ICON_SMALL, no icon)",
+      "WM_SETICON(window, ICON_BIG, no icon)",
+      "ShowWindow(window, SW_SHOW)",
+      "ShowWindow(window, SW_MAXIMIZE)",
+      "OleInitialize",
+      "RegisterDragDrop(window, a drop target)",
+      "SetWindowSubclass(window)",
+  };
+  EXPECT_EQ(at_creation, expected);
+  EXPECT_EQ(on_setting_change, std::vector<std::string>{"DwmSetWindowAttribute(window, 20, light)"});
+}
+
+TEST(MainWindowSetUp, NoTouchRegistrationWithoutAReadyDigitizer) {
+  std::vector<std::string> at_creation;
+  on_fresh_window_thread(false, [&](HWND) { at_creation = steps; });
+  for (const std::string& step : at_creation) {
+    EXPECT_EQ(step.find("RegisterTouchWindow"), std::string::npos) << step;
+  }
+  EXPECT_FALSE(at_creation.empty());
+}
+
+TEST(MainWindowSetUp, ATouchRegistrationThatFailsIsTheWindowsFailure) {
+  std::thread([] {
+    mark_main_thread();
+    const EventLoop loop = create_event_loop();
+    const GetSystemMetricsHook digitizer([](int index) {
+      return index == SM_DIGITIZER ? NID_READY : GetSystemMetricsHook::real(index);
+    });
+    const RegisterTouchHook refused(failing_with(FALSE, ERROR_ACCESS_DENIED));
+    std::variant<MainWindow, OsError> created =
+        create_main_window(loop, WindowAttributes{L"main window touch", SIZE{640, 480}});
+    const OsError* error = std::get_if<OsError>(&created);
+    ASSERT_NE(error, nullptr) << "the window is not created";
+    EXPECT_EQ(error->code, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(FindWindowW(nullptr, L"main window touch"), nullptr) << "the half-made window is gone";
+  }).join();
+}

@@ -1,0 +1,323 @@
+// The socket operations where the system refuses, or is counted: the local
+// port, the readiness wait, the online probe and the shared socket
+// operations, with their calls failed or recorded through the test
+// program's import table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "launcher/probe.h"
+#include "launcher/sockets.h"
+#include "server/port_selection.h"
+#include "server/readiness.h"
+#include "support/import_patch.h"
+#include "support/loopback.h"
+#include "unit/socket_spy.h"
+
+namespace {
+
+constexpr int STATUS_FAST_FAIL = static_cast<int>(0xC0000409);
+
+using SleepHook = Hook<"kernel32.dll", "Sleep", decltype(Sleep)>;
+using ConnectHook = Hook<"ws2_32.dll", "connect", decltype(connect)>;
+using GetSockNameHook = Hook<"ws2_32.dll", "getsockname", decltype(getsockname)>;
+using GetAddressInfoHook = Hook<"ws2_32.dll", "getaddrinfo", decltype(getaddrinfo)>;
+using FreeAddressInfoHook = Hook<"ws2_32.dll", "freeaddrinfo", decltype(freeaddrinfo)>;
+using StartupHook = Hook<"ws2_32.dll", "WSAStartup", decltype(WSAStartup)>;
+using SocketHook = Hook<"ws2_32.dll", "WSASocketW", decltype(WSASocketW)>;
+using HandleInformationHook = Hook<"kernel32.dll", "SetHandleInformation", decltype(SetHandleInformation)>;
+using CloseSocketHook = Hook<"ws2_32.dll", "closesocket", decltype(closesocket)>;
+
+bool same_sockets(std::vector<SOCKET> a, std::vector<SOCKET> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a == b;
+}
+
+// A getsockname that reports the bound address with another length or
+// family than the system's.
+GetSockNameHook::Behaviour reporting(int length, std::uint16_t family) {
+  return [length, family](SOCKET socket, sockaddr* address, int* in_out_length) {
+    const int result = GetSockNameHook::real(socket, address, in_out_length);
+    std::memcpy(address, &family, sizeof family);
+    *in_out_length = length;
+    return result;
+  };
+}
+
+}  // namespace
+
+TEST(PortSelectionFaults, EveryFailureGivesTheFallbackPortWithTheListenerClosed) {
+  struct Case {
+    SocketFault fault;
+    std::uint16_t port_if_fixed;
+    size_t sockets;
+  };
+  const Case cases[] = {
+      {{"WSASocketW", 1, WSAEMFILE}, FALLBACK_PORT, 0},
+      {{"bind", 1, WSAEADDRINUSE}, FALLBACK_PORT, 1},
+      {{"listen", 1, WSAENOBUFS}, FALLBACK_PORT, 1},
+      {{"getsockname", 1, WSAEFAULT}, FALLBACK_PORT, 1},
+      {{}, 0, 1},  // nothing fails: the port the system assigned
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault.call.empty() ? "no failure" : c.fault.call);
+    std::uint16_t port = 0;
+    std::vector<SOCKET> opened;
+    std::vector<SOCKET> closed;
+    {
+      const SocketSpy spy(c.fault);
+      port = select_local_port();
+      opened = spy.opened();
+      closed = spy.closed();
+    }
+    if (c.port_if_fixed != 0) {
+      EXPECT_EQ(port, c.port_if_fixed);
+    } else {
+      EXPECT_NE(port, FALLBACK_PORT);
+      EXPECT_NE(port, 0);
+    }
+    EXPECT_EQ(opened.size(), c.sockets);
+    EXPECT_TRUE(same_sockets(opened, closed)) << "every socket made is closed again";
+  }
+}
+
+TEST(PortSelectionFaults, AnAddressOfAnotherFamilyGivesTheFallbackPort) {
+  const GetSockNameHook other_family(reporting(128, AF_UNIX));
+  EXPECT_EQ(select_local_port(), FALLBACK_PORT);
+}
+
+TEST(PortSelectionFaultsDeathTest, AnAddressShorterThanItsFamilysFormIsAFatalStop) {
+  EXPECT_EXIT(
+      {
+        const GetSockNameHook short_address(reporting(8, AF_INET));
+        select_local_port();
+      },
+      testing::ExitedWithCode(STATUS_FAST_FAIL), "the local address is 8 bytes, expected at least 16 for address family 2");
+}
+
+TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
+  struct Case {
+    const char* what;
+    bool listening;
+    int refused_first;  // connects refused before the system's answer counts
+    int connects;
+    int pauses;
+  };
+  // Written out, not READY_ATTEMPTS: a changed count must show.
+  const Case cases[] = {
+      {"nothing listens", false, 0, 60, 60},
+      {"listening from the start", true, 0, 1, 0},
+      {"accepting from the 11th attempt on", true, 10, 11, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoopbackListener listener;
+    ASSERT_TRUE(listener.listening());
+    const std::uint16_t port = c.listening ? listener.port() : unused_loopback_port();
+    std::vector<std::uint16_t> connects;
+    std::vector<DWORD> pauses;
+    {
+      const ConnectHook connect_calls([&](SOCKET socket, const sockaddr* address, int length) {
+        connects.push_back(ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port));
+        if (static_cast<int>(connects.size()) <= c.refused_first) {
+          WSASetLastError(WSAECONNREFUSED);
+          return SOCKET_ERROR;
+        }
+        return ConnectHook::real(socket, address, length);
+      });
+      const SleepHook sleep_calls([&](DWORD milliseconds) {
+        pauses.push_back(milliseconds);
+        SleepHook::real(milliseconds);
+      });
+      wait_until_ready(port);
+    }
+    EXPECT_EQ(static_cast<int>(connects.size()), c.connects);
+    EXPECT_TRUE(std::all_of(connects.begin(), connects.end(), [&](std::uint16_t p) { return p == port; }));
+    EXPECT_EQ(static_cast<int>(pauses.size()), c.pauses);
+    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) { return pause >= 150; }))
+        << "every pause lasts at least 150 ms";
+  }
+}
+
+namespace {
+
+// 127.0.0.1 and 127.0.0.2, in host byte order.
+constexpr ULONG LOOPBACK_1 = INADDR_LOOPBACK;
+constexpr ULONG LOOPBACK_2 = INADDR_LOOPBACK + 1;
+
+// A name that resolves to two loopback addresses, in this order, as
+// getaddrinfo gives them without a service: port 0, which the caller sets.
+class TwoAddresses {
+ public:
+  TwoAddresses(ULONG first, ULONG second) {
+    const ULONG hosts[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+      addresses_[i].sin_family = AF_INET;
+      addresses_[i].sin_addr.s_addr = htonl(hosts[i]);
+      entries_[i].ai_family = AF_INET;
+      entries_[i].ai_socktype = SOCK_STREAM;
+      entries_[i].ai_addrlen = sizeof(sockaddr_in);
+      entries_[i].ai_addr = reinterpret_cast<sockaddr*>(&addresses_[i]);
+    }
+    entries_[0].ai_next = &entries_[1];
+  }
+
+  addrinfo* chain() { return &entries_[0]; }
+
+ private:
+  sockaddr_in addresses_[2]{};
+  addrinfo entries_[2]{};
+};
+
+}  // namespace
+
+TEST(ProbeFaults, OnlyTheFirstOfSeveralAddressesIsTried) {
+  // Listening on 127.0.0.1 only: the same port of 127.0.0.2 refuses.
+  const LoopbackListener listener;
+  ASSERT_TRUE(listener.listening());
+  struct Case {
+    const char* what;
+    ULONG first;
+    ULONG second;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"only the second accepts", LOOPBACK_2, LOOPBACK_1, false},
+      {"the first accepts", LOOPBACK_1, LOOPBACK_2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoAddresses two(c.first, c.second);
+    addrinfo* released = nullptr;
+    bool answer = false;
+    std::vector<ULONG> connects;
+    {
+      const GetAddressInfoHook resolve([&](PCSTR node, PCSTR service, const ADDRINFOA* hints, PADDRINFOA* result) {
+        EXPECT_STREQ(node, "two.addresses.test");
+        EXPECT_EQ(service, nullptr);
+        EXPECT_EQ(hints->ai_socktype, SOCK_STREAM);
+        *result = two.chain();
+        return 0;
+      });
+      const FreeAddressInfoHook release([&](PADDRINFOA chain) { released = chain; });
+      const ConnectHook connect_calls([&](SOCKET socket, const sockaddr* address, int length) {
+        connects.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr));
+        return ConnectHook::real(socket, address, length);
+      });
+      answer = probe_online("two.addresses.test", listener.port());
+    }
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(connects, std::vector<ULONG>{c.first}) << "one connect, to the first address";
+    EXPECT_EQ(released, two.chain()) << "the resolved chain is released";
+  }
+}
+
+TEST(ProbeFaults, AFailingModeSwitchOrWaitMeansNoWithTheSocketClosed) {
+  const LoopbackListener listener;
+  ASSERT_TRUE(listener.listening());
+  const SocketFault faults[] = {
+      {"ioctlsocket", 1, WSAENETDOWN},  // to non-blocking
+      {"ioctlsocket", 2, WSAENETDOWN},  // back to blocking, with the connection under way
+      {"select", 1, WSAEINVAL},
+  };
+  for (const SocketFault& fault : faults) {
+    SCOPED_TRACE(std::string(fault.call) + " call " + std::to_string(fault.on_call));
+    bool answer = true;
+    std::vector<SOCKET> opened;
+    std::vector<SOCKET> closed;
+    int failing_calls = 0;
+    {
+      const SocketSpy spy(fault);
+      answer = probe_online("127.0.0.1", listener.port());
+      opened = spy.opened();
+      closed = spy.closed();
+      failing_calls = spy.calls_of(fault.call);
+    }
+    EXPECT_FALSE(answer);
+    EXPECT_GE(failing_calls, fault.on_call) << "the failing call was reached";
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(same_sockets(opened, closed)) << "the socket is closed";
+  }
+  // The control: the same listener answers when nothing fails.
+  EXPECT_TRUE(probe_online("127.0.0.1", listener.port()));
+}
+
+TEST(SocketLibraryDeathTest, AFailingStartIsAFatalStopWithItsMessage) {
+  EXPECT_EXIT(
+      {
+        const StartupHook refused(failing_with(WSASYSNOTREADY, WSASYSNOTREADY));
+        static_cast<void>(open_tcp_socket(AF_INET));
+      },
+      testing::ExitedWithCode(STATUS_FAST_FAIL), "assertion failed: WSAStartup.2\\.2. returned 10091, expected 0");
+}
+
+TEST(OpenTcpSocketFaults, FallsBackWithoutTheNoInheritFlagOnlyForItsTwoErrors) {
+  struct Case {
+    const char* what;
+    int first_error;
+    bool second_fails;
+    bool inherit_flag_fails;
+    std::vector<DWORD> flags;  // of each WSASocketW call
+    bool inherit_flag_cleared;
+    bool made;
+  };
+  constexpr DWORD BOTH = WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT;
+  constexpr DWORD OVERLAPPED_ONLY = WSA_FLAG_OVERLAPPED;
+  const Case cases[] = {
+      {"WSAEPROTOTYPE", WSAEPROTOTYPE, false, false, {BOTH, OVERLAPPED_ONLY}, true, true},
+      {"WSAEINVAL", WSAEINVAL, false, false, {BOTH, OVERLAPPED_ONLY}, true, true},
+      {"another error", WSAEAFNOSUPPORT, false, false, {BOTH}, false, false},
+      {"the fallback's socket fails", WSAEPROTOTYPE, true, false, {BOTH, OVERLAPPED_ONLY}, false, false},
+      {"the inherit flag cannot be cleared", WSAEINVAL, false, true, {BOTH, OVERLAPPED_ONLY}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DWORD> flags;
+    std::vector<SOCKET> made;
+    std::vector<SOCKET> closed;
+    std::vector<std::pair<DWORD, DWORD>> inherit_changes;
+    UniqueSocket socket;
+    {
+      const SocketHook sockets([&](int family, int type, int protocol, LPWSAPROTOCOL_INFOW info, GROUP group,
+                                   DWORD given_flags) {
+        flags.push_back(given_flags);
+        if (flags.size() == 1 || c.second_fails) {
+          WSASetLastError(flags.size() == 1 ? c.first_error : WSAEMFILE);
+          return INVALID_SOCKET;
+        }
+        const SOCKET result = SocketHook::real(family, type, protocol, info, group, given_flags);
+        made.push_back(result);
+        return result;
+      });
+      const HandleInformationHook inherit([&](HANDLE handle, DWORD mask, DWORD value) {
+        inherit_changes.emplace_back(mask, value);
+        if (c.inherit_flag_fails) {
+          SetLastError(ERROR_ACCESS_DENIED);
+          return FALSE;
+        }
+        return HandleInformationHook::real(handle, mask, value);
+      });
+      const CloseSocketHook close([&](SOCKET closing) {
+        closed.push_back(closing);
+        return CloseSocketHook::real(closing);
+      });
+      socket = open_tcp_socket(AF_INET);
+    }
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(socket.valid(), c.made);
+    if (c.inherit_flag_cleared) {
+      EXPECT_EQ(inherit_changes, (std::vector<std::pair<DWORD, DWORD>>{{HANDLE_FLAG_INHERIT, 0}}));
+    } else {
+      EXPECT_TRUE(inherit_changes.empty());
+    }
+    if (socket) {
+      DWORD handle_flags = 0;
+      ASSERT_TRUE(GetHandleInformation(reinterpret_cast<HANDLE>(socket.get()), &handle_flags));
+      EXPECT_EQ(handle_flags & HANDLE_FLAG_INHERIT, 0u) << "no child can inherit it";
+    } else {
+      EXPECT_EQ(made, closed) << "a socket made on the way is closed";
+    }
+  }
+}

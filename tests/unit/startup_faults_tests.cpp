@@ -1,0 +1,168 @@
+// The launcher core's branches that only a refusing or lacking system
+// reaches: the main thread's preparation, the directory test's fallbacks and
+// the monitor scale, with their calls failed, recorded or answered through
+// the test program's import table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "launcher/paths.h"
+#include "launcher/process_entry.h"
+#include "support/files.h"
+#include "support/import_patch.h"
+#include "support/temp_dir.h"
+#include "window/toolkit/dpi.h"
+
+namespace {
+
+using AddHandlerHook = Hook<"kernel32.dll", "AddVectoredExceptionHandler", decltype(AddVectoredExceptionHandler)>;
+using StackGuaranteeHook = Hook<"kernel32.dll", "SetThreadStackGuarantee", decltype(SetThreadStackGuarantee)>;
+using CreateFileHook = Hook<"kernel32.dll", "CreateFileW", decltype(CreateFileW)>;
+using FindFirstHook = Hook<"kernel32.dll", "FindFirstFileExW", decltype(FindFirstFileExW)>;
+
+std::vector<std::string> thread_steps;
+
+HRESULT WINAPI recording_set_thread_description(HANDLE thread, PCWSTR description) {
+  thread_steps.push_back(std::string("SetThreadDescription(") +
+                         (thread == GetCurrentThread() ? "current thread" : "other thread") + ", " +
+                         utf8_from_wide(description) + ")");
+  return S_OK;
+}
+
+}  // namespace
+
+TEST(MainThreadPreparation, ReportsOverflowsGuaranteesTheStackAndNamesTheThread) {
+  struct Case {
+    const char* system;
+    FARPROC set_thread_description;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"with SetThreadDescription",
+       as_proc(recording_set_thread_description),
+       {"AddVectoredExceptionHandler(last)", "SetThreadStackGuarantee(20480)",
+        "SetThreadDescription(current thread, main)"}},
+      {"without SetThreadDescription",
+       nullptr,
+       {"AddVectoredExceptionHandler(last)", "SetThreadStackGuarantee(20480)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    thread_steps.clear();
+    PVOID handler = nullptr;
+    {
+      const ProcLookup lookup{L"kernel32.dll", "SetThreadDescription"};
+      const ScopedProcAddresses lookups({{lookup, c.set_thread_description}});
+      const AddHandlerHook add_handler([&](ULONG first, PVECTORED_EXCEPTION_HANDLER function) {
+        thread_steps.push_back(first == 0 ? "AddVectoredExceptionHandler(last)" : "AddVectoredExceptionHandler(first)");
+        handler = AddHandlerHook::real(first, function);
+        return handler;
+      });
+      const StackGuaranteeHook guarantee([](PULONG reserve) {
+        thread_steps.push_back("SetThreadStackGuarantee(" + std::to_string(*reserve) + ")");
+        return StackGuaranteeHook::real(reserve);
+      });
+      prepare_main_thread();
+      EXPECT_EQ(lookups.lookups_of(lookup), 1) << "looked up at run time";
+    }
+    RemoveVectoredExceptionHandler(handler);
+    EXPECT_EQ(thread_steps, c.steps);
+  }
+}
+
+TEST(DirectoryTestFallbacks, AnOpenThatIsRefusedIsAnsweredFromTheEntry) {
+  const TempDir root;
+  ASSERT_TRUE(make_directory(root / L"folder"));
+  ASSERT_TRUE(write_file(root / L"file", "not a folder"));
+  struct Case {
+    const char* what;
+    const wchar_t* name;
+    DWORD open_error;
+    bool entry_is_link;        // the entry reads as a symbolic link
+    bool second_open_fails;    // the open without following fails too
+    bool directory;
+    int opens;                 // CreateFileW calls
+    int entry_reads;           // FindFirstFileExW calls
+  };
+  const Case cases[] = {
+      {"access denied, a folder", L"folder", ERROR_ACCESS_DENIED, false, false, true, 1, 1},
+      {"sharing violation, a folder", L"folder", ERROR_SHARING_VIOLATION, false, false, true, 1, 1},
+      {"access denied, a file", L"file", ERROR_ACCESS_DENIED, false, false, false, 1, 1},
+      {"access denied, a link that cannot be followed", L"folder", ERROR_ACCESS_DENIED, true, false, false, 1, 1},
+      {"cannot access, a folder", L"folder", ERROR_CANT_ACCESS_FILE, false, false, true, 2, 0},
+      {"cannot access, the entry cannot be opened either", L"folder", ERROR_CANT_ACCESS_FILE, false, true, false, 2, 0},
+      {"any other error", L"folder", ERROR_FILE_NOT_FOUND, false, false, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int opens = 0;
+    int entry_reads = 0;
+    bool second_open_without_following = false;
+    bool directory = false;
+    {
+      const CreateFileHook open([&](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                    DWORD disposition, DWORD flags, HANDLE model) {
+        ++opens;
+        if (opens == 1 || c.second_open_fails) {
+          SetLastError(opens == 1 ? c.open_error : ERROR_ACCESS_DENIED);
+          return INVALID_HANDLE_VALUE;
+        }
+        second_open_without_following = (flags & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
+        return CreateFileHook::real(path, access, share, security, disposition, flags, model);
+      });
+      const FindFirstHook entry([&](LPCWSTR path, FINDEX_INFO_LEVELS level, LPVOID data, FINDEX_SEARCH_OPS search,
+                                    LPVOID filter, DWORD flags) {
+        ++entry_reads;
+        const HANDLE found = FindFirstHook::real(path, level, data, search, filter, flags);
+        if (c.entry_is_link && found != INVALID_HANDLE_VALUE) {
+          auto* entry_data = static_cast<WIN32_FIND_DATAW*>(data);
+          entry_data->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+          entry_data->dwReserved0 = IO_REPARSE_TAG_SYMLINK;
+        }
+        return found;
+      });
+      directory = is_directory(root / c.name);
+    }
+    EXPECT_EQ(directory, c.directory);
+    EXPECT_EQ(opens, c.opens);
+    EXPECT_EQ(entry_reads, c.entry_reads);
+    if (c.opens == 2 && !c.second_open_fails) {
+      EXPECT_TRUE(second_open_without_following) << "the entry itself is opened, without following it";
+    }
+  }
+}
+
+namespace {
+
+HRESULT WINAPI failing_get_dpi_for_monitor(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*) { return E_FAIL; }
+
+HRESULT WINAPI get_dpi_for_monitor_at_150_percent(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* x, UINT* y) {
+  if (monitor != MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY) || type != MDT_EFFECTIVE_DPI) {
+    return E_INVALIDARG;
+  }
+  *x = 144;
+  *y = 144;
+  return S_OK;
+}
+
+}  // namespace
+
+TEST(PrimaryMonitorScale, IsOneWhereTheSystemCannotTell) {
+  struct Case {
+    const char* system;
+    FARPROC get_dpi_for_monitor;
+    double scale;
+  };
+  const Case cases[] = {
+      {"GetDpiForMonitor missing", nullptr, 1.0},
+      {"GetDpiForMonitor failing", as_proc(failing_get_dpi_for_monitor), 1.0},
+      {"the primary monitor's effective DPI at 150 %", as_proc(get_dpi_for_monitor_at_150_percent), 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    const ScopedProcAddresses lookups({{{L"shcore.dll", "GetDpiForMonitor"}, c.get_dpi_for_monitor}});
+    EXPECT_EQ(primary_monitor_scale(), c.scale);
+  }
+}
