@@ -130,7 +130,7 @@ TEST(InstallDir, OfThisProcessIsWhereItsExecutableLies) {
 TEST(LocalPaths, AreBuiltFromInstallDirAndDataBase) {
   struct Case {
     std::wstring_view install_dir;
-    std::wstring_view data_base;
+    std::wstring_view data_dir_base;
     LocalPaths expected;
   };
   const Case cases[] = {
@@ -146,7 +146,7 @@ TEST(LocalPaths, AreBuiltFromInstallDirAndDataBase) {
       {L"D:\\My Apps", L"", {L"D:\\My Apps\\rove.exe", L"D:\\My Apps\\assets", L"lumatrove\\state", L"lumatrove\\logs"}},
   };
   for (const Case& c : cases) {
-    const LocalPaths paths = local_paths(c.install_dir, c.data_base);
+    const LocalPaths paths = local_paths(c.install_dir, c.data_dir_base);
     EXPECT_EQ(paths.server_exe, c.expected.server_exe);
     EXPECT_EQ(paths.assets_dir, c.expected.assets_dir);
     EXPECT_EQ(paths.state_dir, c.expected.state_dir);
@@ -172,7 +172,7 @@ TEST(DataBase, IsLocalAppDataOrDotWhenUnusable) {
   };
   for (const Case& c : cases) {
     const ScopedVariable variable(L"LOCALAPPDATA", c.value);
-    EXPECT_EQ(data_base(), c.base) << (c.value ? c.value : L"(unset)");
+    EXPECT_EQ(data_dir_base(), c.base) << (c.value ? c.value : L"(unset)");
   }
 }
 
