@@ -109,7 +109,7 @@ constexpr DWORD CLOSED_BY_HANDLER = 1;
 constexpr DWORD SERVER_OWN_EXIT_CODE = 7;
 
 // What LOCALAPPDATA holds for the launcher.
-enum class DataBase {
+enum class LocalAppData {
   Given,              // the installation's per-user folder
   Unset,              // not set at all
   Empty,              // set to ""
@@ -125,7 +125,7 @@ struct Setting {
   std::wstring relative_directory = L"LUMATROVE";
   ServerProgram server = ServerProgram::StandIn;
   bool server_exits_at_once = false;
-  DataBase data_base = DataBase::Given;
+  LocalAppData local_app_data = LocalAppData::Given;
   ErrorStream error_stream = ErrorStream::Pipe;
 };
 
@@ -144,7 +144,7 @@ struct DataPlace {
   std::optional<std::wstring> data_dir;
 };
 
-DataPlace data_place(DataBase base, const Installation& installation) {
+DataPlace data_place(LocalAppData base, const Installation& installation) {
   const std::wstring& given = installation.local_app_data();
   const std::wstring in_working_directory = installation.working_directory() + L"\\lumatrove";
   const auto below_given = [&](const std::wstring& folder, bool can_hold_directories) {
@@ -152,24 +152,24 @@ DataPlace data_place(DataBase base, const Installation& installation) {
                      can_hold_directories ? std::optional<std::wstring>(folder + L"\\lumatrove") : std::nullopt};
   };
   switch (base) {
-    case DataBase::Given:
+    case LocalAppData::Given:
       return below_given(given, true);
-    case DataBase::Unset:
+    case LocalAppData::Unset:
       return DataPlace{std::nullopt, L".\\lumatrove\\state", in_working_directory};
-    case DataBase::Empty:
+    case LocalAppData::Empty:
       return DataPlace{L"", L"lumatrove\\state", in_working_directory};
-    case DataBase::TrailingBackslash:
+    case LocalAppData::TrailingBackslash:
       return DataPlace{given + L"\\", given + L"\\lumatrove\\state", given + L"\\lumatrove"};
-    case DataBase::SpaceAndQuote:
+    case LocalAppData::SpaceAndQuote:
       return below_given(given + L"\\Local \"Data", false);
-    case DataBase::Overlong:
+    case LocalAppData::Overlong:
       return below_given(given + L"\\" + overlong_relative_path(), true);
-    case DataBase::LoneSurrogate: {
+    case LocalAppData::LoneSurrogate: {
       std::wstring value = given + L"\\lone ";
       value += static_cast<wchar_t>(0xD800);
       return DataPlace{value, L".\\lumatrove\\state", in_working_directory};
     }
-    case DataBase::AFile:
+    case LocalAppData::AFile:
       return below_given(given + L"\\not-a-folder", false);
   }
   return {};
@@ -191,7 +191,7 @@ struct SettingRun {
 
 // Data the user already has: in the per-user folder the launcher normally
 // uses, and where this setting puts its data.
-bool seed_existing_data(const Installation& installation, const DataPlace& place, DataBase base) {
+bool seed_existing_data(const Installation& installation, const DataPlace& place, LocalAppData base) {
   bool seeded = true;
   for (const std::wstring& data_dir : {installation.local_app_data() + L"\\lumatrove", place.data_dir.value_or(L"")}) {
     if (!data_dir.empty()) {
@@ -201,7 +201,7 @@ bool seed_existing_data(const Installation& installation, const DataPlace& place
                write_file(path_for_file_calls(data_dir + L"\\logs\\kept.log"), "the user's log");
     }
   }
-  if (base == DataBase::AFile) {
+  if (base == LocalAppData::AFile) {
     seeded = seeded && write_file(*place.local_app_data, "a file where the folder should be");
   }
   return seeded;
@@ -225,13 +225,13 @@ SettingRun start_setting(const Setting& setting) {
   if (!installation.ready()) {
     return run;
   }
-  run.place = data_place(setting.data_base, installation);
+  run.place = data_place(setting.local_app_data, installation);
   // Wine's CreateProcessW refuses a program path over 260 characters, and
   // so the launcher's launch of rove.exe from such an installation.
   run.server_starts = setting.server == ServerProgram::StandIn && installation.directory().size() < MAX_PATH - 9;
   run.record_dir = installation.root() + L"\\record";
   run.trace_file = installation.root() + L"\\trace.txt";
-  if (!make_directory(run.record_dir) || !seed_existing_data(installation, run.place, setting.data_base)) {
+  if (!make_directory(run.record_dir) || !seed_existing_data(installation, run.place, setting.local_app_data)) {
     return run;
   }
   run.data_before = user_data(installation);
@@ -329,13 +329,13 @@ void check_setting(SettingRun& run) {
 TEST(BadSettings, TheWindowOpensSilentlyAndTheUsersDataStaysAsItWas) {
   ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   const Setting settings[] = {
-      {.what = "LOCALAPPDATA unset", .data_base = DataBase::Unset},
-      {.what = "LOCALAPPDATA empty", .data_base = DataBase::Empty},
-      {.what = "LOCALAPPDATA with a trailing backslash", .data_base = DataBase::TrailingBackslash},
-      {.what = "LOCALAPPDATA with a space and a double quote", .data_base = DataBase::SpaceAndQuote},
-      {.what = "LOCALAPPDATA longer than 260 characters", .data_base = DataBase::Overlong},
-      {.what = "LOCALAPPDATA with a lone surrogate", .data_base = DataBase::LoneSurrogate},
-      {.what = "LOCALAPPDATA pointing at a file", .data_base = DataBase::AFile},
+      {.what = "LOCALAPPDATA unset", .local_app_data = LocalAppData::Unset},
+      {.what = "LOCALAPPDATA empty", .local_app_data = LocalAppData::Empty},
+      {.what = "LOCALAPPDATA with a trailing backslash", .local_app_data = LocalAppData::TrailingBackslash},
+      {.what = "LOCALAPPDATA with a space and a double quote", .local_app_data = LocalAppData::SpaceAndQuote},
+      {.what = "LOCALAPPDATA longer than 260 characters", .local_app_data = LocalAppData::Overlong},
+      {.what = "LOCALAPPDATA with a lone surrogate", .local_app_data = LocalAppData::LoneSurrogate},
+      {.what = "LOCALAPPDATA pointing at a file", .local_app_data = LocalAppData::AFile},
       {.what = "an installation path with spaces", .relative_directory = L"Program Files\\LUMATROVE App"},
       {.what = "a non-ASCII installation path", .relative_directory = L"Приложение\\日本語☃"},
       {.what = "an installation path longer than 260 characters", .relative_directory = overlong_relative_path()},
