@@ -15,6 +15,11 @@
 
 namespace {
 
+constexpr bool is_identifier_character(char character) {
+  return character == '_' || (character >= '0' && character <= '9') || (character >= 'A' && character <= 'Z') ||
+         (character >= 'a' && character <= 'z');
+}
+
 // The name of the function a call expression calls: the identifier just
 // before its first parenthesis, e.g. "put_Bounds" for
 // "controller->put_Bounds(bounds)".
@@ -24,9 +29,7 @@ constexpr std::string_view called_function(std::string_view call) {
     callee.remove_suffix(1);
   }
   size_t start = callee.size();
-  while (start > 0 && (callee[start - 1] == '_' || (callee[start - 1] >= '0' && callee[start - 1] <= '9') ||
-                       (callee[start - 1] >= 'A' && callee[start - 1] <= 'Z') ||
-                       (callee[start - 1] >= 'a' && callee[start - 1] <= 'z'))) {
+  while (start > 0 && is_identifier_character(callee[start - 1])) {
     --start;
   }
   return callee.substr(start);
@@ -52,11 +55,11 @@ Called(std::string_view, Result) -> Called<Result>;
 
 // Returns the error of a step (a std::optional<WebViewError>) from the
 // enclosing function when the step failed.
-#define RETURN_IF_ERROR(step)                    \
-  do {                                           \
-    if (auto step_error = (step)) {              \
-      return *step_error;                        \
-    }                                            \
+#define RETURN_IF_ERROR(step)       \
+  do {                              \
+    if (auto step_error = (step)) { \
+      return *step_error;           \
+    }                               \
   } while (false)
 
 namespace {
