@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "launcher/paths.h"
+#include "support/current_directory.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -29,12 +30,6 @@ class ScopedVariable {
   const wchar_t* name_;
   std::optional<std::wstring> saved_;
 };
-
-std::wstring current_directory() {
-  wchar_t buffer[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
-  return std::wstring(buffer, length);
-}
 
 std::wstring long_component(wchar_t letter) { return std::wstring(100, letter); }
 
@@ -264,11 +259,14 @@ TEST(CreateDirectoryAll, FailsWhenAFileIsInTheWay) {
 
 TEST(CreateDirectoryAll, CreatesRelativePathsInTheCurrentDirectory) {
   const TempDir temp;
-  const std::wstring previous = current_directory();
-  ASSERT_TRUE(SetCurrentDirectoryW(temp.path().c_str()));
-  const DWORD dotted = create_directory_all(L".\\lumatrove\\state");
-  const DWORD bare = create_directory_all(L"lumatrove\\logs");
-  SetCurrentDirectoryW(previous.c_str());
+  DWORD dotted = ERROR_SUCCESS;
+  DWORD bare = ERROR_SUCCESS;
+  {
+    const ScopedCurrentDirectory in_temp(temp.path());
+    ASSERT_TRUE(in_temp.entered());
+    dotted = create_directory_all(L".\\lumatrove\\state");
+    bare = create_directory_all(L"lumatrove\\logs");
+  }
   EXPECT_EQ(dotted, static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(bare, static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_TRUE(is_directory(temp / L"lumatrove\\state"));
