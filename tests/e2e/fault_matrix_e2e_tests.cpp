@@ -4,6 +4,7 @@
 // the user gets, and the data that was there before.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -17,29 +18,30 @@
 #include "support/launcher_run.h"
 #include "support/loopback.h"
 #include "support/online_service.h"
+#include "support/test_constants.h"
+#include "support/window_closings.h"
 #include "support/window_driver.h"
 
 namespace {
 
-constexpr DWORD EVENT_WAIT_MS = 10000;
-constexpr DWORD END_WAIT_MS = 15000;
 constexpr DWORD STATUS_GIVEN_FROM_OUTSIDE = 0x2A;
 constexpr DWORD STATUS_ACCESS_VIOLATION_CODE = 0xC0000005;
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
 // What a row does to the running launcher once its window shows (or, for a
 // launcher that ends by itself, nothing).
-using Act = bool (*)(HWND window, const LocalLauncher& run);
-
-bool close_window(HWND window, const LocalLauncher&) { return send_and_wait(window, WM_CLOSE); }
-
-bool post_quit(HWND window, const LocalLauncher&) { return post_quit_to_window_thread(window); }
+using Act = std::function<bool(HWND window, const LocalLauncher& run)>;
 
 bool terminate_from_outside(HWND, const LocalLauncher& run) {
   return TerminateProcess(run.launcher->handle(), STATUS_GIVEN_FROM_OUTSIDE) != FALSE;
 }
 
 bool nothing(HWND, const LocalLauncher&) { return true; }
+
+bool end_server_then_close(HWND window, const LocalLauncher& run) {
+  return TerminateProcess(run.server->handle(), STATUS_GIVEN_FROM_OUTSIDE) && run.server->ended_within(END_WAIT_MS) &&
+         send_and_wait(window, WM_CLOSE);
+}
 
 // A request makes the stand-in crash (its crash switch); the window is
 // closed once the crash has ended it.
@@ -49,25 +51,46 @@ bool crash_server_then_close(HWND window, const LocalLauncher& run) {
          send_and_wait(window, WM_CLOSE);
 }
 
+struct LauncherEndCase {
+  std::string way;
+  Act act;
+  DWORD status = 0;
+  DWORD server_exit_code = CLOSED_BY_HANDLER;
+  bool no_runtime = false;
+  bool server_crashes_on_request = false;
+};
+
+// Every way the launcher's life ends on the local path.
+std::vector<LauncherEndCase> launcher_ends() {
+  std::vector<LauncherEndCase> cases;
+  for (const WindowClosing& closing : window_closings()) {
+    cases.push_back({.way = closing.way,
+                     .act = [close = closing.close](HWND window, const LocalLauncher&) { return close(window); },
+                     .server_exit_code = closing.reaches_close_handler ? CLOSED_BY_HANDLER : ENDED_BY_JOB});
+  }
+  cases.push_back({.way = "WM_CLOSE after the server was ended by someone else",
+                   .act = end_server_then_close,
+                   .server_exit_code = STATUS_GIVEN_FROM_OUTSIDE});
+  cases.push_back({.way = "TerminateProcess from outside",
+                   .act = terminate_from_outside,
+                   .status = STATUS_GIVEN_FROM_OUTSIDE,
+                   .server_exit_code = ENDED_BY_JOB});
+  cases.push_back({.way = "the web view cannot be created",
+                   .act = nothing,
+                   .status = 1,
+                   .server_exit_code = ENDED_BY_JOB,
+                   .no_runtime = true});
+  cases.push_back({.way = "the server crashed before the close",
+                   .act = crash_server_then_close,
+                   .server_exit_code = STATUS_ACCESS_VIOLATION_CODE,
+                   .server_crashes_on_request = true});
+  return cases;
+}
+
 }  // namespace
 
 TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
-  struct Case {
-    const char* way;
-    bool no_runtime;
-    bool server_crashes_on_request;
-    Act act;
-    DWORD status;
-    bool error_report;
-  };
-  const Case cases[] = {
-      {"the window closed", false, false, close_window, 0, false},
-      {"a quit message", false, false, post_quit, 0, false},
-      {"TerminateProcess from outside", false, false, terminate_from_outside, STATUS_GIVEN_FROM_OUTSIDE, false},
-      {"the web view cannot be created", true, false, nothing, 1, true},
-      {"the server crashed before the close", false, true, crash_server_then_close, 0, false},
-  };
-  for (const Case& c : cases) {
+  for (const LauncherEndCase& c : launcher_ends()) {
     SCOPED_TRACE(c.way);
     ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
     const Installation installation;
@@ -81,23 +104,28 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     LocalLauncher run(installation, switches, options);
     ASSERT_TRUE(run.started());
     HWND window = nullptr;
-    if (!c.error_report) {
+    if (!c.no_runtime) {
       window = run.wait_for_page().window;
       ASSERT_NE(window, nullptr) << "the launcher shows its page";
+      ASSERT_FALSE(run.server->ended_within(0));
     }
+    const ULONGLONG acted_at = GetTickCount64();
     ASSERT_TRUE(c.act(window, run));
 
     const LauncherEnd end = run.end();
+    const ULONGLONG took_ms = GetTickCount64() - acted_at;
     EXPECT_EQ(end.status, c.status);
     EXPECT_TRUE(end.server_gone) << "no server remains";
+    EXPECT_EQ(end.server_exit_code, c.server_exit_code);
     ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
     const std::string report = end.error_text.substr(run.server_line().size());
-    if (c.error_report) {
+    if (c.no_runtime) {
       EXPECT_TRUE(std::regex_match(
           report, error_report_shape("WindowsError", "CreateCoreWebView2EnvironmentWithOptions", NO_RUNTIME)))
           << report;
     } else {
       EXPECT_EQ(report, "") << "the launcher reports nothing";
+      EXPECT_LT(took_ms, 10000u) << "the launcher ends at once";
     }
   }
 }
@@ -105,7 +133,6 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
 namespace {
 
 constexpr DWORD PAGE_WAIT_MS = 60000;
-constexpr DWORD CLOSED_BY_HANDLER = 1;
 constexpr DWORD SERVER_OWN_EXIT_CODE = 7;
 
 // What LOCALAPPDATA holds for the launcher.
