@@ -23,8 +23,14 @@ if(NOT IS_DIRECTORY "${MINGW_LIBSTDCXX_INCLUDE_DIR}")
   message(FATAL_ERROR "No libstdc++ headers of the mingw-w64 GCC cross compiler at '${MINGW_LIBSTDCXX_INCLUDE_DIR}'")
 endif()
 
+# The GCC target predefines __GXX_TYPEINFO_EQUALITY_INLINE as 0, and its
+# libstdc++ was built so: type_info::operator== is out of line, in
+# libstdc++.a. Clang does not predefine it, so the header would define the
+# operator inline as well, and an unoptimised build (Debug) would link two
+# definitions of it.
 set(CMAKE_CXX_FLAGS_INIT "-stdlib++-isystem ${MINGW_LIBSTDCXX_INCLUDE_DIR} \
--stdlib++-isystem ${MINGW_LIBSTDCXX_INCLUDE_DIR}/${MINGW_TRIPLET} -stdlib++-isystem ${MINGW_LIBSTDCXX_INCLUDE_DIR}/backward")
+-stdlib++-isystem ${MINGW_LIBSTDCXX_INCLUDE_DIR}/${MINGW_TRIPLET} -stdlib++-isystem ${MINGW_LIBSTDCXX_INCLUDE_DIR}/backward \
+-D__GXX_TYPEINFO_EQUALITY_INLINE=0")
 # GCC's start files and libraries; -pthread links winpthread, which this
 # libstdc++ (the posix thread model) needs, as the GCC posix driver does.
 foreach(kind EXE SHARED MODULE)

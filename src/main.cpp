@@ -44,7 +44,7 @@ WebViewError run_startup_sequence() {
     start_url = online_start_url(ONLINE_HOST);
   } else {
     const std::uint16_t port = select_local_port();
-    server = launch_server(local_paths(install_dir(), data_base()), port);
+    server = launch_server(local_paths(install_dir(), data_dir_base()), port);
     wait_until_ready(port);
     start_url = local_start_url(port);
   }

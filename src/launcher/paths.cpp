@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/grown_text.h"
 #include "base/text.h"
 #include "base/unique_handle.h"
 
@@ -120,24 +121,6 @@ bool created_or_present(std::wstring_view path, DWORD error) {
   return error == ERROR_SUCCESS || (is_already_exists_error(error) && is_directory(path));
 }
 
-// A system call that fills a wide buffer and returns the length it needs
-// when the buffer is too small, or 0 on failure.
-template <typename Fill>
-std::optional<std::wstring> grown_text(Fill fill) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = fill(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) {
-      return std::nullopt;
-    }
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return buffer;
-    }
-    buffer.resize(std::max<size_t>(length, buffer.size() * 2));
-  }
-}
-
 }  // namespace
 
 std::optional<std::wstring> parent_path(std::wstring_view path) {
@@ -202,24 +185,23 @@ std::wstring install_dir_of(const std::optional<std::wstring>& module_path) {
 
 std::wstring install_dir() { return install_dir_of(module_path()); }
 
-std::wstring data_base() {
-  std::wstring value(MAX_PATH, L'\0');
-  for (;;) {
+std::wstring data_dir_base() {
+  DWORD error = ERROR_SUCCESS;
+  const std::optional<std::wstring> value = grown_text([&](wchar_t* buffer, DWORD size) {
     SetLastError(ERROR_SUCCESS);
-    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), static_cast<DWORD>(value.size()));
-    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
-      return L".";
-    }
-    if (length < value.size()) {
-      value.resize(length);
-      return is_valid_utf16(value) ? value : std::wstring(L".");
-    }
-    value.resize(length);
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, size);
+    error = GetLastError();
+    return length;
+  });
+  if (!value) {
+    // Unset, or set to an empty value, which counts as set.
+    return error == ERROR_ENVVAR_NOT_FOUND ? L"." : L"";
   }
+  return is_valid_utf16(*value) ? *value : std::wstring(L".");
 }
 
-LocalPaths local_paths(std::wstring_view install_dir, std::wstring_view data_base) {
-  const std::wstring data_dir = join_path(data_base, L"lumatrove");
+LocalPaths local_paths(std::wstring_view install_dir, std::wstring_view data_dir_base) {
+  const std::wstring data_dir = join_path(data_dir_base, L"lumatrove");
   return LocalPaths{
       .server_exe = join_path(install_dir, L"rove.exe"),
       .assets_dir = join_path(install_dir, L"assets"),
@@ -228,23 +210,28 @@ LocalPaths local_paths(std::wstring_view install_dir, std::wstring_view data_bas
   };
 }
 
+bool is_fully_qualified(std::wstring_view path) {
+  const bool absolute_drive_path = is_drive(path) && path.size() > 2 && is_separator(path[2], false);
+  const bool unc_or_device = path.size() >= 2 && is_separator(path[0], false) && is_separator(path[1], false);
+  return absolute_drive_path || unc_or_device;
+}
+
+std::optional<std::wstring> full_path(std::wstring_view path) {
+  const std::wstring input(path);
+  return grown_text(
+      [&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(input.c_str(), size, buffer, nullptr); });
+}
+
 std::wstring path_for_file_calls(std::wstring_view path) {
   if (path.empty() || is_verbatim(path) || path.starts_with(NT_PREFIX)) {
     return std::wstring(path);
   }
-  if (path.size() < LEGACY_MAX_PATH) {
-    const bool absolute_drive_path = is_drive(path) && path.size() > 2 && is_separator(path[2], false);
-    const bool unc_or_device = path.size() >= 2 && is_separator(path[0], false) && is_separator(path[1], false);
-    if (absolute_drive_path || unc_or_device) {
-      return std::wstring(path);
-    }
+  if (path.size() < LEGACY_MAX_PATH && is_fully_qualified(path)) {
+    return std::wstring(path);
   }
-  const std::wstring input(path);
-  const std::optional<std::wstring> full = grown_text([&](wchar_t* buffer, DWORD size) {
-    return GetFullPathNameW(input.c_str(), size, buffer, nullptr);
-  });
+  const std::optional<std::wstring> full = full_path(path);
   if (!full) {
-    return input;
+    return std::wstring(path);
   }
   if (is_verbatim(*full) || full->starts_with(DEVICE_PREFIX)) {
     return *full;

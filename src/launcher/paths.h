@@ -29,9 +29,9 @@ std::wstring install_dir_of(const std::optional<std::wstring>& module_path);
 // The directory holding the launcher.
 std::wstring install_dir();
 
-// The base of the per-user data: LOCALAPPDATA as it stands, or "." when it is
-// unset or not valid Unicode. An empty value counts as set.
-std::wstring data_base();
+// The folder that data_dir is made in: LOCALAPPDATA as it stands, or "."
+// when it is unset or not valid Unicode. An empty value counts as set.
+std::wstring data_dir_base();
 
 // Everything the local server's launch needs from the installation and the
 // per-user data folder.
@@ -41,7 +41,15 @@ struct LocalPaths {
   std::wstring state_dir;
   std::wstring logs_dir;
 };
-LocalPaths local_paths(std::wstring_view install_dir, std::wstring_view data_base);
+LocalPaths local_paths(std::wstring_view install_dir, std::wstring_view data_dir_base);
+
+// Fully qualified: a drive with its root (C:\...) or a UNC or device path
+// (\\...). Everything else depends on the current directory or drive.
+bool is_fully_qualified(std::wstring_view path);
+
+// The path made absolute against the current directory and drive
+// (GetFullPathNameW), whatever its length; none when the system gives none.
+std::optional<std::wstring> full_path(std::wstring_view path);
 
 // The form of a path that is handed to the file calls: relative and
 // over-long paths become absolute and extended-length.

@@ -77,9 +77,15 @@ std::string_view current_thread_name() {
 std::string fatal_report(std::string_view message, const SourceLocation& where) {
   std::string report = "\nthread '";
   report += current_thread_name();
-  report += "' (" + std::to_string(GetCurrentThreadId()) + ") panicked at ";
+  report += "' (";
+  report += std::to_string(GetCurrentThreadId());
+  report += ") panicked at ";
   report += where.file;
-  report += ":" + std::to_string(where.line) + ":" + std::to_string(where.column) + ":\n";
+  report += ':';
+  report += std::to_string(where.line);
+  report += ':';
+  report += std::to_string(where.column);
+  report += ":\n";
   report += message;
   report += '\n';
   return report;

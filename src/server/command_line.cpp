@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "launcher/loopback.h"
+
 namespace {
 
 bool holds_nul(std::wstring_view text) { return text.find(L'\0') != std::wstring_view::npos; }
@@ -55,8 +57,14 @@ std::optional<std::wstring> compose_command_line(std::wstring_view program, std:
 
 std::vector<std::wstring> server_arguments(std::wstring_view assets_dir, std::uint16_t port,
                                            std::wstring_view state_dir) {
-  // The decimal digits are ASCII: each widens to one unit.
+  // The address and the decimal digits are ASCII: each unit widens to one.
   const std::string port_digits = std::to_string(port);
-  return {L"serve",  std::wstring(assets_dir),                            L"--addr",      L"127.0.0.1",
-          L"--port", std::wstring(port_digits.begin(), port_digits.end()), L"--state-dir", std::wstring(state_dir)};
+  return {L"serve",
+          std::wstring(assets_dir),
+          L"--addr",
+          std::wstring(LOOPBACK_ADDRESS.begin(), LOOPBACK_ADDRESS.end()),
+          L"--port",
+          std::wstring(port_digits.begin(), port_digits.end()),
+          L"--state-dir",
+          std::wstring(state_dir)};
 }

@@ -6,32 +6,6 @@
 
 namespace {
 
-bool is_separator(wchar_t unit) { return unit == L'\\' || unit == L'/'; }
-
-// Fully qualified: a drive with its root (C:\...) or a UNC or device path
-// (\\...). Everything else depends on the current directory or drive.
-bool is_fully_qualified(std::wstring_view path) {
-  if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) {
-    return true;
-  }
-  return path.size() >= 3 && path[1] == L':' && is_separator(path[2]);
-}
-
-std::optional<std::wstring> full_path(const std::wstring& path) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    if (length == 0) {
-      return std::nullopt;
-    }
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return buffer;
-    }
-    buffer.resize(length);
-  }
-}
-
 // The launcher's three standard handles as the server gets them: inheritable
 // copies, or empty where the launcher has none.
 struct StandardHandles {

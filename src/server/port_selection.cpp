@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/loopback.h"
 #include "launcher/reports.h"
 #include "launcher/sockets.h"
 
 namespace {
 
-constexpr std::string_view LOOPBACK_HOST = "127.0.0.1";
 constexpr int LISTEN_BACKLOG = 128;
 // Large enough for any address family getsockname can report.
 constexpr int LOCAL_ADDRESS_BUFFER = 128;
@@ -50,7 +50,7 @@ std::optional<std::uint16_t> port_of_local_address(std::span<const std::byte> ad
 }
 
 std::uint16_t select_local_port() {
-  const auto addresses = resolve_addresses(LOOPBACK_HOST, 0);
+  const auto addresses = resolve_addresses(LOOPBACK_ADDRESS, 0);
   if (!addresses) {
     return FALLBACK_PORT;
   }

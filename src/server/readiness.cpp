@@ -2,16 +2,15 @@
 
 #include <windows.h>
 
+#include "launcher/loopback.h"
 #include "launcher/sockets.h"
 
 namespace {
 
-constexpr std::string_view LOOPBACK_HOST = "127.0.0.1";
-
 // One attempt: true when a connection to any address of the list is
 // established (and closed again at once).
 bool connection_accepted(std::uint16_t port) {
-  const auto addresses = resolve_addresses(LOOPBACK_HOST, port);
+  const auto addresses = resolve_addresses(LOOPBACK_ADDRESS, port);
   if (!addresses) {
     return false;
   }

@@ -4,6 +4,7 @@
 // the user gets, and the data that was there before.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -18,29 +19,30 @@
 #include "support/loopback.h"
 #include "support/online_service.h"
 #include "support/refusal.h"
+#include "support/test_constants.h"
+#include "support/window_closings.h"
 #include "support/window_driver.h"
 
 namespace {
 
-constexpr DWORD EVENT_WAIT_MS = 10000;
-constexpr DWORD END_WAIT_MS = 15000;
 constexpr DWORD STATUS_GIVEN_FROM_OUTSIDE = 0x2A;
 constexpr DWORD STATUS_ACCESS_VIOLATION_CODE = 0xC0000005;
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
 // What a row does to the running launcher once its window shows (or, for a
 // launcher that ends by itself, nothing).
-using Act = bool (*)(HWND window, const LocalLauncher& run);
-
-bool close_window(HWND window, const LocalLauncher&) { return send_and_wait(window, WM_CLOSE); }
-
-bool post_quit(HWND window, const LocalLauncher&) { return post_quit_to_window_thread(window); }
+using Act = std::function<bool(HWND window, const LocalLauncher& run)>;
 
 bool terminate_from_outside(HWND, const LocalLauncher& run) {
   return TerminateProcess(run.launcher->handle(), STATUS_GIVEN_FROM_OUTSIDE) != FALSE;
 }
 
 bool nothing(HWND, const LocalLauncher&) { return true; }
+
+bool end_server_then_close(HWND window, const LocalLauncher& run) {
+  return TerminateProcess(run.server->handle(), STATUS_GIVEN_FROM_OUTSIDE) && run.server->ended_within(END_WAIT_MS) &&
+         send_and_wait(window, WM_CLOSE);
+}
 
 // A request makes the stand-in crash (its crash switch); the window is
 // closed once the crash has ended it.
@@ -50,43 +52,69 @@ bool crash_server_then_close(HWND window, const LocalLauncher& run) {
          send_and_wait(window, WM_CLOSE);
 }
 
+struct LauncherEndCase {
+  std::string way;
+  Act act;
+  DWORD status = 0;
+  DWORD server_exit_code = CLOSED_BY_HANDLER;
+  // The installation's webview2 folder; none: there is none.
+  std::optional<RuntimeFolder> runtime = RuntimeFolder::StandIn;
+  // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER inherited, naming the build's
+  // stand-in runtime folder.
+  bool inherited_runtime = false;
+  // The web view's creation failed with this; none: nothing is reported.
+  std::optional<HRESULT> creation_error = std::nullopt;
+  bool server_crashes_on_request = false;
+};
+
+// Every way the launcher's life ends on the local path.
+std::vector<LauncherEndCase> launcher_ends() {
+  std::vector<LauncherEndCase> cases;
+  for (const WindowClosing& closing : window_closings()) {
+    cases.push_back({.way = closing.way,
+                     .act = [close = closing.close](HWND window, const LocalLauncher&) { return close(window); },
+                     .server_exit_code = closing.reaches_close_handler ? CLOSED_BY_HANDLER : ENDED_BY_JOB});
+  }
+  cases.push_back({.way = "WM_CLOSE after the server was ended by someone else",
+                   .act = end_server_then_close,
+                   .server_exit_code = STATUS_GIVEN_FROM_OUTSIDE});
+  cases.push_back({.way = "TerminateProcess from outside",
+                   .act = terminate_from_outside,
+                   .status = STATUS_GIVEN_FROM_OUTSIDE,
+                   .server_exit_code = ENDED_BY_JOB});
+  cases.push_back({.way = "no runtime anywhere",
+                   .act = nothing,
+                   .status = 1,
+                   .server_exit_code = ENDED_BY_JOB,
+                   .runtime = std::nullopt,
+                   .creation_error = NO_RUNTIME});
+  cases.push_back({.way = "a webview2 folder without the runtime library",
+                   .act = nothing,
+                   .status = 1,
+                   .server_exit_code = ENDED_BY_JOB,
+                   .runtime = RuntimeFolder::WithoutLibrary,
+                   .creation_error = NO_RUNTIME});
+  cases.push_back({.way = "a runtime library without the runtime's entry",
+                   .act = nothing,
+                   .status = 1,
+                   .server_exit_code = ENDED_BY_JOB,
+                   .runtime = RuntimeFolder::LibraryWithoutEntry,
+                   .creation_error = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)});
+  cases.push_back({.way = "an inherited runtime folder, none in the installation",
+                   .act = [](HWND window, const LocalLauncher&) { return send_and_wait(window, WM_CLOSE); },
+                   .runtime = std::nullopt,
+                   .inherited_runtime = true});
+  cases.push_back({.way = "the server crashed before the close",
+                   .act = crash_server_then_close,
+                   .server_exit_code = STATUS_ACCESS_VIOLATION_CODE,
+                   .server_crashes_on_request = true});
+  return cases;
+}
+
 }  // namespace
 
 TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
-  struct Case {
-    const char* way;
-    // The installation's webview2 folder; none: there is none.
-    std::optional<RuntimeFolder> runtime = RuntimeFolder::StandIn;
-    // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER inherited, naming the build's
-    // stand-in runtime folder.
-    bool inherited_runtime = false;
-    bool server_crashes_on_request = false;
-    Act act = close_window;
-    DWORD status = 0;
-    // The web view's creation failed with this; none: nothing is reported.
-    std::optional<HRESULT> creation_error = std::nullopt;
-  };
-  const Case cases[] = {
-      {.way = "the window closed"},
-      {.way = "a quit message", .act = post_quit},
-      {.way = "TerminateProcess from outside", .act = terminate_from_outside, .status = STATUS_GIVEN_FROM_OUTSIDE},
-      {.way = "the server crashed before the close", .server_crashes_on_request = true, .act = crash_server_then_close},
-      {.way = "no runtime anywhere", .runtime = std::nullopt, .act = nothing, .status = 1, .creation_error = NO_RUNTIME},
-      {.way = "a webview2 folder without the runtime library",
-       .runtime = RuntimeFolder::WithoutLibrary,
-       .act = nothing,
-       .status = 1,
-       .creation_error = NO_RUNTIME},
-      {.way = "a runtime library without the runtime's entry",
-       .runtime = RuntimeFolder::LibraryWithoutEntry,
-       .act = nothing,
-       .status = 1,
-       .creation_error = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)},
-      {.way = "an inherited runtime folder, none in the installation",
-       .runtime = std::nullopt,
-       .inherited_runtime = true},
-  };
-  for (const Case& c : cases) {
+  for (const LauncherEndCase& c : launcher_ends()) {
     SCOPED_TRACE(c.way);
     ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
     InstallationOptions layout;
@@ -107,16 +135,20 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     if (!c.creation_error) {
       window = run.wait_for_page().window;
       ASSERT_NE(window, nullptr) << "the launcher shows its page";
+      ASSERT_FALSE(run.server->ended_within(0));
     }
     if (c.inherited_runtime) {
       const std::vector<TraceCall> inherited = {TraceCall{"runtime", {traced(standin_runtime_folder())}}};
       EXPECT_EQ(calls_named(run.trace(), {"runtime"}), inherited) << "the runtime the variable names";
     }
+    const ULONGLONG acted_at = GetTickCount64();
     ASSERT_TRUE(c.act(window, run));
 
     const LauncherEnd end = run.end();
+    const ULONGLONG took_ms = GetTickCount64() - acted_at;
     EXPECT_EQ(end.status, c.status);
     EXPECT_TRUE(end.server_gone) << "no server remains";
+    EXPECT_EQ(end.server_exit_code, c.server_exit_code);
     ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
     const std::string report = end.error_text.substr(run.server_line().size());
     if (c.creation_error) {
@@ -125,6 +157,7 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
           << report;
     } else {
       EXPECT_EQ(report, "") << "the launcher reports nothing";
+      EXPECT_LT(took_ms, 10000u) << "the launcher ends at once";
     }
   }
 }
@@ -133,11 +166,10 @@ namespace {
 
 // Long enough for a full readiness wait on either system, and the window.
 constexpr DWORD PAGE_WAIT_MS = static_cast<DWORD>(FULL_READINESS_WAIT.count()) + 30000;
-constexpr DWORD CLOSED_BY_HANDLER = 1;
 constexpr DWORD SERVER_OWN_EXIT_CODE = 7;
 
 // What LOCALAPPDATA holds for the launcher.
-enum class DataBase {
+enum class LocalAppData {
   Given,              // the installation's per-user folder
   Unset,              // not set at all
   Empty,              // set to ""
@@ -153,7 +185,7 @@ struct Setting {
   std::wstring relative_directory = L"LUMATROVE";
   ServerProgram server = ServerProgram::StandIn;
   bool server_exits_at_once = false;
-  DataBase data_base = DataBase::Given;
+  LocalAppData local_app_data = LocalAppData::Given;
   ErrorStream error_stream = ErrorStream::Pipe;
 };
 
@@ -172,7 +204,7 @@ struct DataPlace {
   std::optional<std::wstring> data_dir;
 };
 
-DataPlace data_place(DataBase base, const Installation& installation) {
+DataPlace data_place(LocalAppData base, const Installation& installation) {
   const std::wstring& given = installation.local_app_data();
   const std::wstring in_working_directory = installation.working_directory() + L"\\lumatrove";
   const auto below_given = [&](const std::wstring& folder, bool can_hold_directories) {
@@ -180,24 +212,24 @@ DataPlace data_place(DataBase base, const Installation& installation) {
                      can_hold_directories ? std::optional<std::wstring>(folder + L"\\lumatrove") : std::nullopt};
   };
   switch (base) {
-    case DataBase::Given:
+    case LocalAppData::Given:
       return below_given(given, true);
-    case DataBase::Unset:
+    case LocalAppData::Unset:
       return DataPlace{std::nullopt, L".\\lumatrove\\state", in_working_directory};
-    case DataBase::Empty:
+    case LocalAppData::Empty:
       return DataPlace{L"", L"lumatrove\\state", in_working_directory};
-    case DataBase::TrailingBackslash:
+    case LocalAppData::TrailingBackslash:
       return DataPlace{given + L"\\", given + L"\\lumatrove\\state", given + L"\\lumatrove"};
-    case DataBase::SpaceAndQuote:
+    case LocalAppData::SpaceAndQuote:
       return below_given(given + L"\\Local \"Data", false);
-    case DataBase::Overlong:
+    case LocalAppData::Overlong:
       return below_given(given + L"\\" + overlong_relative_path(), true);
-    case DataBase::LoneSurrogate: {
+    case LocalAppData::LoneSurrogate: {
       std::wstring value = given + L"\\lone ";
       value += static_cast<wchar_t>(0xD800);
       return DataPlace{value, L".\\lumatrove\\state", in_working_directory};
     }
-    case DataBase::AFile:
+    case LocalAppData::AFile:
       return below_given(given + L"\\not-a-folder", false);
   }
   return {};
@@ -219,7 +251,7 @@ struct SettingRun {
 
 // Data the user already has: in the per-user folder the launcher normally
 // uses, and where this setting puts its data.
-bool seed_existing_data(const Installation& installation, const DataPlace& place, DataBase base) {
+bool seed_existing_data(const Installation& installation, const DataPlace& place, LocalAppData base) {
   bool seeded = true;
   for (const std::wstring& data_dir : {installation.local_app_data() + L"\\lumatrove", place.data_dir.value_or(L"")}) {
     if (!data_dir.empty()) {
@@ -229,7 +261,7 @@ bool seed_existing_data(const Installation& installation, const DataPlace& place
                write_file(path_for_file_calls(data_dir + L"\\logs\\kept.log"), "the user's log");
     }
   }
-  if (base == DataBase::AFile) {
+  if (base == LocalAppData::AFile) {
     seeded = seeded && write_file(*place.local_app_data, "a file where the folder should be");
   }
   return seeded;
@@ -253,13 +285,13 @@ SettingRun start_setting(const Setting& setting) {
   if (!installation.ready()) {
     return run;
   }
-  run.place = data_place(setting.data_base, installation);
+  run.place = data_place(setting.local_app_data, installation);
   // Wine's CreateProcessW refuses a program path over 260 characters, and
   // so the launcher's launch of rove.exe from such an installation.
   run.server_starts = setting.server == ServerProgram::StandIn && installation.directory().size() < MAX_PATH - 9;
   run.record_dir = installation.root() + L"\\record";
   run.trace_file = installation.root() + L"\\trace.txt";
-  if (!make_directory(run.record_dir) || !seed_existing_data(installation, run.place, setting.data_base)) {
+  if (!make_directory(run.record_dir) || !seed_existing_data(installation, run.place, setting.local_app_data)) {
     return run;
   }
   run.data_before = user_data(installation);
@@ -357,13 +389,13 @@ void check_setting(SettingRun& run) {
 TEST(BadSettings, TheWindowOpensSilentlyAndTheUsersDataStaysAsItWas) {
   ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   const Setting settings[] = {
-      {.what = "LOCALAPPDATA unset", .data_base = DataBase::Unset},
-      {.what = "LOCALAPPDATA empty", .data_base = DataBase::Empty},
-      {.what = "LOCALAPPDATA with a trailing backslash", .data_base = DataBase::TrailingBackslash},
-      {.what = "LOCALAPPDATA with a space and a double quote", .data_base = DataBase::SpaceAndQuote},
-      {.what = "LOCALAPPDATA longer than 260 characters", .data_base = DataBase::Overlong},
-      {.what = "LOCALAPPDATA with a lone surrogate", .data_base = DataBase::LoneSurrogate},
-      {.what = "LOCALAPPDATA pointing at a file", .data_base = DataBase::AFile},
+      {.what = "LOCALAPPDATA unset", .local_app_data = LocalAppData::Unset},
+      {.what = "LOCALAPPDATA empty", .local_app_data = LocalAppData::Empty},
+      {.what = "LOCALAPPDATA with a trailing backslash", .local_app_data = LocalAppData::TrailingBackslash},
+      {.what = "LOCALAPPDATA with a space and a double quote", .local_app_data = LocalAppData::SpaceAndQuote},
+      {.what = "LOCALAPPDATA longer than 260 characters", .local_app_data = LocalAppData::Overlong},
+      {.what = "LOCALAPPDATA with a lone surrogate", .local_app_data = LocalAppData::LoneSurrogate},
+      {.what = "LOCALAPPDATA pointing at a file", .local_app_data = LocalAppData::AFile},
       {.what = "an installation path with spaces", .relative_directory = L"Program Files\\LUMATROVE App"},
       {.what = "a non-ASCII installation path", .relative_directory = L"Приложение\\日本語☃"},
       {.what = "an installation path longer than 260 characters", .relative_directory = overlong_relative_path()},

@@ -13,18 +13,17 @@
 #include "support/launcher_run.h"
 #include "support/online_service.h"
 #include "support/refusal.h"
+#include "support/test_constants.h"
 #include "support/window_driver.h"
 
 namespace {
 
-constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
-constexpr DWORD START_WAIT_MS = 30000;
-constexpr DWORD END_WAIT_MS = 15000;
 constexpr const wchar_t* LAUNCHER = L"lumatrove_with_faults.exe";
 
-InstallationOptions with_seamed_launcher(bool private_runtime) {
+// The usual installation, private runtime included, with the seamed launcher
+// beside the product's.
+InstallationOptions with_seamed_launcher() {
   InstallationOptions options;
-  options.private_runtime = private_runtime;
   options.extra_files = {build_directory() + L"\\" + LAUNCHER};
   return options;
 }
@@ -40,21 +39,20 @@ ChildOptions launcher_with_fault(const Installation& installation, const wchar_t
 TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
   struct Case {
     const wchar_t* fault;
-    bool private_runtime;
     const char* report;  // a regular expression the standard error text holds
     bool local_path_taken;
   };
   const Case cases[] = {
-      {L"runtime-variable", true,
+      {L"runtime-variable",
        "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/runtime_selection\\.cpp:[0-9]+:[0-9]+:\n"
        "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to `\"[^`]*\\\\\\\\webview2\"`: "
        "[^\n]+ \\(os error 8\\)\n",
        false},
-      {L"socket-library", false,
+      {L"socket-library",
        "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/sockets\\.cpp:[0-9]+:[0-9]+:\n"
        "assertion failed: WSAStartup\\(2\\.2\\) returned 10091, expected 0\n",
        false},
-      {L"touch", false,
+      {L"touch",
        "\nthread 'main' \\([0-9]+\\) panicked at src/main\\.cpp:[0-9]+:[0-9]+:\n"
        "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
        "error: WindowsError \\{ code: 5, [^\n]+\n",
@@ -63,7 +61,7 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(utf8_from_wide(c.fault));
     ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-    const Installation installation(with_seamed_launcher(c.private_runtime));
+    const Installation installation(with_seamed_launcher());
     ASSERT_TRUE(installation.ready());
     ChildProcess launcher(launcher_with_fault(installation, c.fault));
     ASSERT_TRUE(launcher.started());
@@ -86,7 +84,7 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
 
 TEST(LauncherFaults, AStandardHandleThatCannotBeCopiedStartsNoServerAndTheWaitRunsInFull) {
   ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation(with_seamed_launcher(false));
+  const Installation installation(with_seamed_launcher());
   ASSERT_TRUE(installation.ready());
   const auto start = std::chrono::steady_clock::now();
   ChildProcess launcher(launcher_with_fault(installation, L"standard-handles"));
@@ -106,7 +104,7 @@ TEST(LauncherFaults, AStandardHandleThatCannotBeCopiedStartsNoServerAndTheWaitRu
 
 TEST(LauncherFaults, AJobThatCannotBeMadeLeavesTheServerRunningAndTheLauncherGoingOn) {
   ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation(with_seamed_launcher(false));
+  const Installation installation(with_seamed_launcher());
   ASSERT_TRUE(installation.ready());
   LocalLauncher run(installation, {}, launcher_with_fault(installation, L"job"));
   ASSERT_TRUE(run.started());

@@ -5,12 +5,12 @@
 #include "support/installation.h"
 #include "support/online_service.h"
 #include "support/process_usage.h"
+#include "support/test_constants.h"
+#include "support/window_closings.h"
 #include "support/window_driver.h"
 
 namespace {
 
-constexpr DWORD WINDOW_WAIT_MS = 30000;
-constexpr DWORD EXIT_WAIT_MS = 15000;
 
 // The launcher on the online path (a listener on 127.0.0.1:443), with its
 // window found by title and process.
@@ -21,14 +21,14 @@ class OnlineLauncher : public ::testing::Test {
     ASSERT_TRUE(installation_.ready());
     launcher_.emplace(installation_.launcher_options());
     ASSERT_TRUE(launcher_->started());
-    window_ = find_top_level_window(launcher_->id(), LAUNCHER_TITLE, WINDOW_WAIT_MS);
+    window_ = find_top_level_window(launcher_->id(), LAUNCHER_TITLE, START_WAIT_MS);
     ASSERT_NE(window_, nullptr) << "no window titled LUMATROVE";
-    ASSERT_TRUE(wait_until_shown_maximized(window_, WINDOW_WAIT_MS));
+    ASSERT_TRUE(wait_until_shown_maximized(window_, START_WAIT_MS));
   }
 
   // The launcher's end: its status, and what it wrote to standard error.
   void expect_clean_exit() {
-    const std::optional<DWORD> status = launcher_->wait_for_exit(EXIT_WAIT_MS);
+    const std::optional<DWORD> status = launcher_->wait_for_exit(END_WAIT_MS);
     ASSERT_TRUE(status) << "the launcher is still running";
     EXPECT_EQ(*status, 0u);
     EXPECT_EQ(launcher_->error_text(), "");
@@ -72,7 +72,7 @@ TEST_F(OnlineLauncher, RestoredClientAreaIs1400By900LogicalPixels) {
     const LogPixelsOverride log_pixels(c.dpi);
     ASSERT_TRUE(log_pixels.applied());
     start();
-    const std::optional<SIZE> client = restored_client_size(window_, WINDOW_WAIT_MS);
+    const std::optional<SIZE> client = restored_client_size(window_, START_WAIT_MS);
     ASSERT_TRUE(client) << "the window was not restored";
     EXPECT_EQ(client->cx, c.client.cx);
     EXPECT_EQ(client->cy, c.client.cy);
@@ -83,33 +83,10 @@ TEST_F(OnlineLauncher, RestoredClientAreaIs1400By900LogicalPixels) {
 }
 
 TEST_F(OnlineLauncher, EveryWayOfClosingEndsItWithStatusZeroAndNoReport) {
-  struct Case {
-    const char* way;
-    bool (*close)(HWND window);
-  };
-  const Case cases[] = {
-      {"WM_CLOSE sent", [](HWND window) { return send_and_wait(window, WM_CLOSE); }},
-      {"two WM_CLOSE posted at once",
-       [](HWND window) { return PostMessageW(window, WM_CLOSE, 0, 0) && PostMessageW(window, WM_CLOSE, 0, 0); }},
-      {"the window menu's Close (WM_SYSCOMMAND SC_CLOSE)",
-       [](HWND window) { return send_and_wait(window, WM_SYSCOMMAND, SC_CLOSE); }},
-      {"Alt+F4 typed",
-       [](HWND) {
-         INPUT keys[4]{};
-         const WORD sequence[] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
-         for (size_t i = 0; i < 4; ++i) {
-           keys[i].type = INPUT_KEYBOARD;
-           keys[i].ki.wVk = sequence[i];
-           keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
-         }
-         return SendInput(4, keys, sizeof(INPUT)) == 4;
-       }},
-      {"WM_QUIT posted to its main thread", post_quit_to_window_thread},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.way);
+  for (const WindowClosing& closing : window_closings()) {
+    SCOPED_TRACE(closing.way);
     start();
-    ASSERT_TRUE(c.close(window_));
+    ASSERT_TRUE(closing.close(window_));
     expect_clean_exit();
     launcher_.reset();
   }

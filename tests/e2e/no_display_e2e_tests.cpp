@@ -7,11 +7,10 @@
 #include "support/installation.h"
 #include "support/launcher_run.h"
 #include "support/online_service.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr DWORD EXIT_WAIT_MS = 30000;
-constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
 
 // The fatal report of a window that cannot be created.
 const std::regex WINDOW_FAILURE_REPORT(
@@ -32,7 +31,7 @@ TEST(WindowCreation, AWindowTheSystemRefusesIsAFatalStopNamingTheWindow) {
   ASSERT_TRUE(installation.ready());
   ChildProcess launcher(installation.launcher_options());
   ASSERT_TRUE(launcher.started());
-  const std::optional<DWORD> status = launcher.wait_for_exit(EXIT_WAIT_MS);
+  const std::optional<DWORD> status = launcher.wait_for_exit(START_WAIT_MS);
   ASSERT_TRUE(status) << "the launcher is still running";
   EXPECT_EQ(*status, STATUS_FAST_FAIL);
   const std::string report = launcher.error_text();

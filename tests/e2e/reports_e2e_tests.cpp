@@ -4,11 +4,10 @@
 
 #include "base/text.h"
 #include "support/child_process.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
-constexpr DWORD WAIT_MS = 30000;
 
 struct Outcome {
   std::optional<DWORD> status;
@@ -23,7 +22,7 @@ Outcome run_report_child(std::string_view failure, ErrorStream stream) {
   ChildProcess child(options);
   EXPECT_TRUE(child.started());
   Outcome outcome;
-  outcome.status = child.wait_for_exit(WAIT_MS);
+  outcome.status = child.wait_for_exit(START_WAIT_MS);
   outcome.error_text = child.error_text();
   return outcome;
 }

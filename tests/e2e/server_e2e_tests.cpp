@@ -17,6 +17,7 @@
 #include "support/online_service.h"
 #include "support/precise_time.h"
 #include "support/refusal.h"
+#include "support/test_constants.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -24,8 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr DWORD RECORD_WAIT_MS = 30000;
-constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
 
 std::string text_of(const std::wstring& wide) { return quoted_text(std::wstring_view(wide)); }
 
@@ -94,7 +93,7 @@ TEST(ServerCommandLine, CarriesTheNineTokensTheInstallationAndDataGive) {
 
     ChildProcess launcher(options);
     ASSERT_TRUE(launcher.started());
-    const std::optional<RoveRecord> record = wait_for_rove_record(data_dir + L"\\state", RECORD_WAIT_MS);
+    const std::optional<RoveRecord> record = wait_for_rove_record(data_dir + L"\\state", START_WAIT_MS);
     ASSERT_TRUE(record.has_value());
     const WatchedServer server(record->process_id);
     EXPECT_TRUE(is_directory(data_dir + L"\\state"));
@@ -130,7 +129,7 @@ TEST(DataDirectories, KeepTheirContentsAcrossRuns) {
   DWORD first_server = 0;
   {
     const ChildProcess launcher(installation.launcher_options());
-    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
     ASSERT_TRUE(record.has_value());
     const WatchedServer server(record->process_id);
     first_server = record->process_id;
@@ -140,7 +139,7 @@ TEST(DataDirectories, KeepTheirContentsAcrossRuns) {
   ASSERT_TRUE(DeleteFileW(record_path.c_str()));
 
   const ChildProcess launcher(installation.launcher_options());
-  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
   ASSERT_TRUE(record.has_value());
   const WatchedServer server(record->process_id);
   EXPECT_NE(record->process_id, first_server) << "a second server wrote the record";
@@ -166,7 +165,7 @@ TEST(ServerStandardHandles, AreTheLaunchersOwn) {
     ChildOptions options = installation.launcher_options();
     options.error_stream = c.stream;
     ChildProcess launcher(options);
-    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->startup_flags & STARTF_USESTDHANDLES, c.startup_flags);
     const WatchedServer server(record->process_id);
@@ -207,7 +206,7 @@ TEST(DelayedServer, TheLauncherGoesOnOnceItListens) {
   options.environment[L"ROVE_STANDIN_LISTEN_DELAY_MS"] = std::to_wstring(DELAY.count());
   const auto start = Clock::now();
   const ChildProcess launcher(options);
-  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+  const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
   ASSERT_TRUE(record.has_value());
   const WatchedServer server(record->process_id);
   const auto recorded = Clock::now();
@@ -233,7 +232,7 @@ TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
     options.arguments = std::wstring(c.mode, c.mode + std::strlen(c.mode));
     ChildProcess supervisor(options);
     ASSERT_TRUE(supervisor.started());
-    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+    const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
     ASSERT_TRUE(record.has_value());
     const WatchedServer server(record->process_id);
     ASSERT_TRUE(server.found());
@@ -262,7 +261,7 @@ TEST(PortSelection, ALocalAddressShorterThanItsFormIsAFatalStop) {
   options.arguments = L"short-local-address";
   ChildProcess child(options);
   ASSERT_TRUE(child.started());
-  EXPECT_EQ(child.wait_for_exit(30000), STATUS_FAST_FAIL);
+  EXPECT_EQ(child.wait_for_exit(START_WAIT_MS), STATUS_FAST_FAIL);
   const std::string report = child.error_text();
   const std::regex shape(
       "\nthread 'main' \\([0-9]+\\) panicked at src/server/port_selection\\.cpp:[0-9]+:[0-9]+:\n"
@@ -283,7 +282,7 @@ TEST(RoveStandIn, ServesItsAssetsUnderLumAndNothingOutside) {
   ChildOptions options = standin_server_options(installation, port);
   const ChildProcess server(options);
   ASSERT_TRUE(server.started());
-  ASSERT_TRUE(wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS).has_value());
+  ASSERT_TRUE(wait_for_rove_record(installation.state_dir(), START_WAIT_MS).has_value());
 
   // Another program listening on the port counts as ready at the first attempt.
   Sleep(200);
@@ -333,7 +332,7 @@ TEST(RoveStandIn, ExitsAfterItsRecordWhenAsked) {
   options.environment[L"ROVE_STANDIN_EXIT_AT_ONCE"] = L"7";
   ChildProcess server(options);
   ASSERT_TRUE(server.started());
-  EXPECT_EQ(server.wait_for_exit(30000), 7u);
+  EXPECT_EQ(server.wait_for_exit(START_WAIT_MS), 7u);
   const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), 0);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(record->process_id, server.id());
@@ -354,13 +353,13 @@ TEST(RoveStandIn, RecordsWhenItBeganToListenAndWhenItAcceptedFirst) {
   const ChildProcess server(options);
   ASSERT_TRUE(server.started());
 
-  const std::optional<RoveRecord> first = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
+  const std::optional<RoveRecord> first = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
   ASSERT_TRUE(first.has_value());
   EXPECT_FALSE(first->listening_since.has_value()) << "the first record is written before the delay";
   EXPECT_FALSE(first->first_connection_at.has_value());
 
   const std::optional<RoveRecord> listening = wait_for_rove_record_that(
-      installation.state_dir(), RECORD_WAIT_MS, [](const RoveRecord& record) { return record.listening_since.has_value(); });
+      installation.state_dir(), START_WAIT_MS, [](const RoveRecord& record) { return record.listening_since.has_value(); });
   const std::uint64_t seen_listening = precise_system_time();
   ASSERT_TRUE(listening.has_value());
   EXPECT_GE(milliseconds_between(before_start, *listening->listening_since), DELAY_MS) << "taken after the delay";
@@ -373,7 +372,7 @@ TEST(RoveStandIn, RecordsWhenItBeganToListenAndWhenItAcceptedFirst) {
   const std::uint64_t before_connect = precise_system_time();
   ASSERT_TRUE(connect_loopback(port).valid()) << "it listens";
   const std::optional<RoveRecord> accepted =
-      wait_for_rove_record_that(installation.state_dir(), RECORD_WAIT_MS,
+      wait_for_rove_record_that(installation.state_dir(), START_WAIT_MS,
                                 [](const RoveRecord& record) { return record.first_connection_at.has_value(); });
   const std::uint64_t seen_accepted = precise_system_time();
   ASSERT_TRUE(accepted.has_value());

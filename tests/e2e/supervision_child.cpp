@@ -27,7 +27,7 @@ void read_short_local_address() {
 }
 
 void supervise(bool contained) {
-  const LocalPaths paths = local_paths(install_dir(), data_base());
+  const LocalPaths paths = local_paths(install_dir(), data_dir_base());
   const std::uint16_t port = select_local_port();
   std::optional<ServerProcess> server;
   if (contained) {

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr DWORD WAIT_MS = 30000;
-constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
 
 struct Outcome {
   std::optional<DWORD> status;
@@ -24,7 +23,7 @@ Outcome run_toolkit_child(const std::wstring& arguments) {
   ChildProcess child(options);
   EXPECT_TRUE(child.started());
   Outcome outcome;
-  outcome.status = child.wait_for_exit(WAIT_MS);
+  outcome.status = child.wait_for_exit(START_WAIT_MS);
   if (outcome.status) {
     outcome.error_text = child.error_text();
   }

@@ -3,26 +3,22 @@
 // what a page can do, and how the choice and failures of the runtime end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 
+#include "support/expected_web_view.h"
 #include "support/files.h"
 #include "support/installation.h"
 #include "support/launcher_run.h"
 #include "support/online_service.h"
+#include "support/test_constants.h"
 #include "support/webview2_trace.h"
 #include "support/window_driver.h"
 #include "window/web_view/web_view.h"
 
 namespace {
 
-constexpr DWORD START_WAIT_MS = 30000;
-constexpr DWORD END_WAIT_MS = 15000;
-constexpr DWORD EVENT_WAIT_MS = 10000;
-// The exit code Wine gives a process that the job's kill-on-close ends;
-// the close handler's own termination gives 1 on either system.
-constexpr DWORD ENDED_BY_JOB = 0;
-constexpr DWORD CLOSED_BY_HANDLER = 1;
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 const std::string CREATE_ENVIRONMENT = "CreateCoreWebView2EnvironmentWithOptions";
 // The runtime library's entry, which the vendor's loader calls.
@@ -47,9 +43,6 @@ RECT client_area(HWND window) {
   return client;
 }
 
-TraceCall bounds_of(const RECT& client) {
-  return call("put_Bounds", {"0", "0", std::to_string(client.right), std::to_string(client.bottom)});
-}
 
 }  // namespace
 
@@ -92,40 +85,14 @@ TEST(LauncherWebView, IsCreatedWithTheLaunchersValuesOnBothPaths) {
       EXPECT_TRUE(child_process_ids(launcher.id()).empty()) << "the online path starts no server";
     }
 
-    const std::vector<TraceCall> expected = {
-        // The vendor's loader calls the runtime of the installation's
-        // webview2 folder: checks on, a fixed-version runtime, the user data
-        // folder as the launcher passed it.
-        call(CREATE_ENVIRONMENT_INTERNAL, {"1", "1", "\"\""}),
-        call("EnvironmentOptions.AdditionalBrowserArguments",
-             {"\"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
-              "--autoplay-policy=no-user-gesture-required\""}),
-        call("EnvironmentOptions.Language", {traced(system_ui_language())}),
-        call("EnvironmentOptions.TargetCompatibleBrowserVersion", {"\"126.0.2592.51\""}),
-        call("EnvironmentOptions.AllowSingleSignOnUsingOSPrimaryAccount", {"FALSE"}),
-        call("put_IsInPrivateModeEnabled", {"FALSE"}),
-        call("CreateCoreWebView2ControllerWithOptions", {"parent=" + traced(WEB_VIEW_HOST_CLASS), "InPrivate=FALSE"}),
-        call("put_IsStatusBarEnabled", {"FALSE"}),
-        call("put_AreDefaultContextMenusEnabled", {"TRUE"}),
-        call("put_IsZoomControlEnabled", {"FALSE"}),
-        call("put_AreDevToolsEnabled", {"FALSE"}),
-        call("put_IsPinchZoomEnabled", {"FALSE"}),
-        call("put_IsSwipeNavigationEnabled", {"FALSE"}),
-        call("put_IsNonClientRegionSupportEnabled", {"TRUE"}),
-        call("AddScriptToExecuteOnDocumentCreated",
-             {"\"Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: s=> "
-              "window.chrome.webview.postMessage(s) }) });\""}),
-        call("Navigate", {traced(start_url)}),
-    };
-    const auto traced_calls =
-        calls_named(read_trace(trace_file),
-                    {CREATE_ENVIRONMENT_INTERNAL, "EnvironmentOptions.AdditionalBrowserArguments", "EnvironmentOptions.Language",
-                     "EnvironmentOptions.TargetCompatibleBrowserVersion",
-                     "EnvironmentOptions.AllowSingleSignOnUsingOSPrimaryAccount", "put_IsInPrivateModeEnabled",
-                     "CreateCoreWebView2ControllerWithOptions", "CreateCoreWebView2Controller",
-                     "put_IsStatusBarEnabled", "put_AreDefaultContextMenusEnabled", "put_IsZoomControlEnabled",
-                     "put_AreDevToolsEnabled", "put_IsPinchZoomEnabled", "put_IsSwipeNavigationEnabled",
-                     "put_IsNonClientRegionSupportEnabled", "AddScriptToExecuteOnDocumentCreated", "Navigate"});
+    // The vendor's loader calls the runtime of the installation's webview2
+    // folder (checks on, a fixed-version runtime, the user data folder as the
+    // launcher passed it); then the creation up to the navigation. What
+    // follows depends on the window's messages.
+    std::vector<TraceCall> expected = expected_creation_calls(system_ui_language(), start_url);
+    expected.front() = call(CREATE_ENVIRONMENT_INTERNAL, {"1", "1", "\"\""});
+    std::vector<TraceCall> traced_calls = host_calls(read_trace(trace_file));
+    traced_calls.resize(std::min(traced_calls.size(), expected.size()));
     EXPECT_EQ(to_text(traced_calls), to_text(expected));
 
     ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
@@ -149,8 +116,9 @@ TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
   // and the page inside it.
   const auto follows_client_area = [&](const char* step) {
     const RECT client = client_area(window);
-    EXPECT_TRUE(wait_until([&] { return !bounds_calls().empty() && bounds_calls().back() == bounds_of(client); },
-                           EVENT_WAIT_MS))
+    EXPECT_TRUE(wait_until(
+        [&] { return !bounds_calls().empty() && bounds_calls().back() == expected_bounds_call(client); },
+        EVENT_WAIT_MS))
         << step << ": " << to_text(bounds_calls());
     const HWND host = GetWindow(window, GW_CHILD);
     ASSERT_NE(host, nullptr) << step;

@@ -4,14 +4,12 @@
 #include <utility>
 
 #include "support/online_service.h"
+#include "support/test_constants.h"
 #include "support/window_driver.h"
 
 namespace {
 
 constexpr DWORD POLL_MS = 50;
-constexpr DWORD START_WAIT_MS = 30000;
-constexpr DWORD EVENT_WAIT_MS = 10000;
-constexpr DWORD END_WAIT_MS = 15000;
 
 // The text with every character that means something in a regular
 // expression escaped.

@@ -2,6 +2,7 @@
 
 #include "base/co_task_mem_string.h"
 #include "support/allocation_spy.h"
+#include "support/expected_web_view.h"
 #include "window/web_view/environment_options.h"
 
 namespace {
@@ -102,10 +103,8 @@ TEST(EnvironmentOptions, ReferenceCountsBalance) {
 
 TEST(EnvironmentOptions, LauncherValues) {
   const EnvironmentOptionValues values = launcher_environment_options();
-  EXPECT_EQ(values.additional_browser_arguments,
-            L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
-            L"--autoplay-policy=no-user-gesture-required");
-  EXPECT_EQ(values.target_compatible_browser_version, L"126.0.2592.51");
+  EXPECT_EQ(values.additional_browser_arguments, EXPECTED_BROWSER_ARGUMENTS);
+  EXPECT_EQ(values.target_compatible_browser_version, EXPECTED_TARGET_BROWSER_VERSION);
   EXPECT_EQ(values.allow_single_sign_on_using_os_primary_account, FALSE);
   // The language names the user's UI language.
   ASSERT_FALSE(values.language.empty());

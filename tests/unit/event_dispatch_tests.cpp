@@ -30,9 +30,8 @@ TEST(EventDispatcher, HoldsEventsUntilTheHandlerIsInstalledThenDeliversThemRight
   EXPECT_TRUE(log->events.empty());
 
   dispatcher.start(make_event_handler(RecordingHandler(log, always_wait)));
-  const std::vector<std::size_t> expected = {kind_of<LoopStarted>(), kind_of<WindowResized>(),
-                                             kind_of<CloseRequested>()};
-  EXPECT_EQ(kinds(log->events), expected);
+  const std::vector<std::string> expected = {"LoopStarted", "WindowResized", "CloseRequested"};
+  EXPECT_EQ(event_names(log->events), expected);
   EXPECT_EQ(std::get<WindowResized>(log->events[1]).client_size.cx, 800);
 
   dispatcher.produce(FocusChanged{SOME_WINDOW, true});
@@ -78,11 +77,11 @@ TEST(EventDispatcher, AnEventProducedDuringAHandlerCallIsDeliveredAfterItReturns
     int depth = 0;
     void operator()(const Event& event, ControlFlow&) {
       ++depth;
-      trace->push_back(std::string("begin ") + (depth > 1 ? "nested" : "") + std::to_string(event.index()));
+      trace->push_back(std::string("begin ") + (depth > 1 ? "nested " : "") + event_name(event));
       if (std::holds_alternative<FocusChanged>(event)) {
         dispatcher->produce(WindowMoved{SOME_WINDOW, POINT{1, 2}});
       }
-      trace->push_back("end " + std::to_string(event.index()));
+      trace->push_back("end " + event_name(event));
       --depth;
     }
   };
@@ -90,11 +89,8 @@ TEST(EventDispatcher, AnEventProducedDuringAHandlerCallIsDeliveredAfterItReturns
   EventDispatcher dispatcher(nullptr);
   dispatcher.start(make_event_handler(Reentrant{&dispatcher, &trace}));
   dispatcher.produce(FocusChanged{SOME_WINDOW, true});
-  const std::string focus = std::to_string(kind_of<FocusChanged>());
-  const std::string move = std::to_string(kind_of<WindowMoved>());
-  const std::string start = std::to_string(kind_of<LoopStarted>());
-  const std::vector<std::string> expected = {"begin " + start, "end " + start, "begin " + focus,
-                                             "end " + focus,   "begin " + move, "end " + move};
+  const std::vector<std::string> expected = {"begin LoopStarted",  "end LoopStarted", "begin FocusChanged",
+                                             "end FocusChanged",   "begin WindowMoved", "end WindowMoved"};
   EXPECT_EQ(trace, expected);
 }
 
@@ -105,8 +101,8 @@ TEST(EventDispatcher, FinishingDeliversLoopDestroyedAndThenReleasesTheHandler) {
   dispatcher.end_batch();
   EXPECT_FALSE(log->handler_released);
   dispatcher.finish();
-  const std::vector<std::size_t> expected = {kind_of<LoopStarted>(), kind_of<BatchEnded>(), kind_of<LoopDestroyed>()};
-  EXPECT_EQ(kinds(log->events), expected);
+  const std::vector<std::string> expected = {"LoopStarted", "BatchEnded", "LoopDestroyed"};
+  EXPECT_EQ(event_names(log->events), expected);
   EXPECT_TRUE(log->handler_released);
   dispatcher.produce(CloseRequested{SOME_WINDOW});
   EXPECT_EQ(log->events.size(), 3u) << "nothing reaches a released handler";

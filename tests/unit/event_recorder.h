@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "window/toolkit/events.h"
@@ -42,16 +45,32 @@ class RecordingHandler {
 // Waits on everything, as the launcher does for all but a close request.
 inline ControlFlow always_wait(const Event&) { return ControlFlow::wait(); }
 
-// The alternative an event holds, for comparing sequences.
-template <typename Kind>
-inline std::size_t kind_of() {
-  return Event(Kind{}).index();
+// The name of an event's kind, for comparing sequences and reading traces.
+#define EVENT_NAME(Kind) \
+  inline std::string_view event_name_of(const Kind&) { return #Kind; }
+EVENT_NAME(LoopStarted)
+EVENT_NAME(CloseRequested)
+EVENT_NAME(WindowResized)
+EVENT_NAME(WindowMoved)
+EVENT_NAME(FocusChanged)
+EVENT_NAME(KeyboardInput)
+EVENT_NAME(MouseInput)
+EVENT_NAME(FileHovered)
+EVENT_NAME(FileHoverCancelled)
+EVENT_NAME(FileDropped)
+EVENT_NAME(WindowDestroyed)
+EVENT_NAME(BatchEnded)
+EVENT_NAME(LoopDestroyed)
+#undef EVENT_NAME
+
+inline std::string event_name(const Event& event) {
+  return std::string(std::visit([](const auto& kind) { return event_name_of(kind); }, event));
 }
 
-inline std::vector<std::size_t> kinds(const std::vector<Event>& events) {
-  std::vector<std::size_t> result;
+inline std::vector<std::string> event_names(const std::vector<Event>& events) {
+  std::vector<std::string> names;
   for (const Event& event : events) {
-    result.push_back(event.index());
+    names.push_back(event_name(event));
   }
-  return result;
+  return names;
 }

@@ -5,15 +5,10 @@
 #include "server/readiness.h"
 #include "support/files.h"
 #include "support/installation.h"
+#include "support/current_directory.h"
 #include "support/loopback.h"
 
 namespace {
-
-std::wstring current_directory() {
-  wchar_t buffer[MAX_PATH + 1] = {};
-  const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, buffer);
-  return std::wstring(buffer, length);
-}
 
 // Ends a server the test started, whatever the test's outcome.
 struct ServerEnd {
@@ -115,11 +110,12 @@ TEST(LaunchServer, StartsTheServerEvenWhenItsDirectoriesCannotBeCreated) {
 TEST(LaunchServer, PassesARelativeInstallationAsBuiltAndStartsItsAbsoluteForm) {
   const Installation installation;
   ASSERT_TRUE(installation.ready());
-  const std::wstring previous = current_directory();
-  ASSERT_TRUE(SetCurrentDirectoryW(installation.directory().c_str()));
-  std::optional<ServerProcess> server =
-      launch_server(local_paths(L".", installation.local_app_data()), unused_loopback_port());
-  SetCurrentDirectoryW(previous.c_str());
+  std::optional<ServerProcess> server;
+  {
+    const ScopedCurrentDirectory in_installation(installation.directory());
+    ASSERT_TRUE(in_installation.entered());
+    server = launch_server(local_paths(L".", installation.local_app_data()), unused_loopback_port());
+  }
   const ServerEnd end{server};
   ASSERT_TRUE(server.has_value());
   wchar_t image[1024] = {};

@@ -14,21 +14,21 @@ TEST(MessageEvents, EachWindowMessageBecomesItsEventOrNone) {
     UINT message;
     WPARAM wparam;
     LPARAM lparam;
-    std::optional<std::size_t> kind;
+    std::optional<std::string> kind;
   };
   const Case cases[] = {
-      {WM_SIZE, SIZE_RESTORED, MAKELPARAM(1400, 900), kind_of<WindowResized>()},
-      {WM_MOVE, 0, MAKELPARAM(-8, -30), kind_of<WindowMoved>()},
-      {WM_SETFOCUS, 0, 0, kind_of<FocusChanged>()},
-      {WM_KILLFOCUS, 0, 0, kind_of<FocusChanged>()},
-      {WM_KEYDOWN, 'A', 1, kind_of<KeyboardInput>()},
-      {WM_SYSKEYDOWN, VK_F4, 1, kind_of<KeyboardInput>()},
-      {WM_CHAR, 'a', 1, kind_of<KeyboardInput>()},
-      {WM_MOUSEMOVE, 0, MAKELPARAM(5, 6), kind_of<MouseInput>()},
-      {WM_LBUTTONDOWN, MK_LBUTTON, 0, kind_of<MouseInput>()},
-      {WM_MOUSEWHEEL, 0, 0, kind_of<MouseInput>()},
-      {WM_MOUSEHWHEEL, 0, 0, kind_of<MouseInput>()},
-      {WM_DESTROY, 0, 0, kind_of<WindowDestroyed>()},
+      {WM_SIZE, SIZE_RESTORED, MAKELPARAM(1400, 900), "WindowResized"},
+      {WM_MOVE, 0, MAKELPARAM(-8, -30), "WindowMoved"},
+      {WM_SETFOCUS, 0, 0, "FocusChanged"},
+      {WM_KILLFOCUS, 0, 0, "FocusChanged"},
+      {WM_KEYDOWN, 'A', 1, "KeyboardInput"},
+      {WM_SYSKEYDOWN, VK_F4, 1, "KeyboardInput"},
+      {WM_CHAR, 'a', 1, "KeyboardInput"},
+      {WM_MOUSEMOVE, 0, MAKELPARAM(5, 6), "MouseInput"},
+      {WM_LBUTTONDOWN, MK_LBUTTON, 0, "MouseInput"},
+      {WM_MOUSEWHEEL, 0, 0, "MouseInput"},
+      {WM_MOUSEHWHEEL, 0, 0, "MouseInput"},
+      {WM_DESTROY, 0, 0, "WindowDestroyed"},
       {WM_CLOSE, 0, 0, std::nullopt},
       {WM_PAINT, 0, 0, std::nullopt},
       {WM_SETTINGCHANGE, 0, 0, std::nullopt},
@@ -39,7 +39,7 @@ TEST(MessageEvents, EachWindowMessageBecomesItsEventOrNone) {
     const std::optional<Event> event = event_for_message(SOME_WINDOW, c.message, c.wparam, c.lparam);
     ASSERT_EQ(event.has_value(), c.kind.has_value());
     if (event) {
-      EXPECT_EQ(event->index(), *c.kind);
+      EXPECT_EQ(event_name(*event), *c.kind);
     }
   }
 }

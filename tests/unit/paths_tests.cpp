@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "launcher/paths.h"
+#include "support/current_directory.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -29,12 +30,6 @@ class ScopedVariable {
   const wchar_t* name_;
   std::optional<std::wstring> saved_;
 };
-
-std::wstring current_directory() {
-  wchar_t buffer[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
-  return std::wstring(buffer, length);
-}
 
 std::wstring long_component(wchar_t letter) { return std::wstring(100, letter); }
 
@@ -130,7 +125,7 @@ TEST(InstallDir, OfThisProcessIsWhereItsExecutableLies) {
 TEST(LocalPaths, AreBuiltFromInstallDirAndDataBase) {
   struct Case {
     std::wstring_view install_dir;
-    std::wstring_view data_base;
+    std::wstring_view data_dir_base;
     LocalPaths expected;
   };
   const Case cases[] = {
@@ -146,7 +141,7 @@ TEST(LocalPaths, AreBuiltFromInstallDirAndDataBase) {
       {L"D:\\My Apps", L"", {L"D:\\My Apps\\rove.exe", L"D:\\My Apps\\assets", L"lumatrove\\state", L"lumatrove\\logs"}},
   };
   for (const Case& c : cases) {
-    const LocalPaths paths = local_paths(c.install_dir, c.data_base);
+    const LocalPaths paths = local_paths(c.install_dir, c.data_dir_base);
     EXPECT_EQ(paths.server_exe, c.expected.server_exe);
     EXPECT_EQ(paths.assets_dir, c.expected.assets_dir);
     EXPECT_EQ(paths.state_dir, c.expected.state_dir);
@@ -172,7 +167,7 @@ TEST(DataBase, IsLocalAppDataOrDotWhenUnusable) {
   };
   for (const Case& c : cases) {
     const ScopedVariable variable(L"LOCALAPPDATA", c.value);
-    EXPECT_EQ(data_base(), c.base) << (c.value ? c.value : L"(unset)");
+    EXPECT_EQ(data_dir_base(), c.base) << (c.value ? c.value : L"(unset)");
   }
 }
 
@@ -264,11 +259,14 @@ TEST(CreateDirectoryAll, FailsWhenAFileIsInTheWay) {
 
 TEST(CreateDirectoryAll, CreatesRelativePathsInTheCurrentDirectory) {
   const TempDir temp;
-  const std::wstring previous = current_directory();
-  ASSERT_TRUE(SetCurrentDirectoryW(temp.path().c_str()));
-  const DWORD dotted = create_directory_all(L".\\lumatrove\\state");
-  const DWORD bare = create_directory_all(L"lumatrove\\logs");
-  SetCurrentDirectoryW(previous.c_str());
+  DWORD dotted = ERROR_SUCCESS;
+  DWORD bare = ERROR_SUCCESS;
+  {
+    const ScopedCurrentDirectory in_temp(temp.path());
+    ASSERT_TRUE(in_temp.entered());
+    dotted = create_directory_all(L".\\lumatrove\\state");
+    bare = create_directory_all(L"lumatrove\\logs");
+  }
   EXPECT_EQ(dotted, static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(bare, static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_TRUE(is_directory(temp / L"lumatrove\\state"));

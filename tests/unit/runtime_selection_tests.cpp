@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "launcher/runtime_selection.h"
+#include "support/current_directory.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -61,11 +62,11 @@ TEST_F(RuntimeSelection, UsesTheLinkPathOfALinkedRuntime) {
 
 TEST_F(RuntimeSelection, RelativeInstallDirGivesARelativeValue) {
   ASSERT_TRUE(make_directory(install_ / L"webview2"));
-  wchar_t previous[MAX_PATH];
-  GetCurrentDirectoryW(MAX_PATH, previous);
-  ASSERT_TRUE(SetCurrentDirectoryW(install_.path().c_str()));
-  select_private_runtime(runtime_dir(L"."));
-  SetCurrentDirectoryW(previous);
+  {
+    const ScopedCurrentDirectory in_installation(install_.path());
+    ASSERT_TRUE(in_installation.entered());
+    select_private_runtime(runtime_dir(L"."));
+  }
   EXPECT_EQ(runtime_variable(), L".\\webview2");
 }
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/test_constants.h"
 #include "window/shutdown_handler.h"
 
 namespace {
 
-constexpr DWORD EXIT_WAIT_MS = 10000;
 
 // A long-running child standing in for the local server: the handles the
 // handler gets, and a handle of the test's own to watch and end it.
@@ -44,7 +44,7 @@ struct StandInServer {
   [[nodiscard]] bool running() const { return WaitForSingleObject(watch.get(), 0) == WAIT_TIMEOUT; }
 
   [[nodiscard]] std::optional<DWORD> exit_code_after_wait() const {
-    if (WaitForSingleObject(watch.get(), EXIT_WAIT_MS) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(watch.get(), END_WAIT_MS) != WAIT_OBJECT_0) {
       return std::nullopt;
     }
     DWORD code = 0;

@@ -13,11 +13,13 @@
 #include "server/readiness.h"
 #include "support/import_patch.h"
 #include "support/loopback.h"
+#include "support/test_constants.h"
 #include "unit/socket_spy.h"
 
 namespace {
 
-constexpr int STATUS_FAST_FAIL = static_cast<int>(0xC0000409);
+// A fatal stop's status as the death test's exit code.
+constexpr int FAST_FAIL_EXIT_CODE = static_cast<int>(STATUS_FAST_FAIL);
 
 using SleepHook = Hook<"kernel32.dll", "Sleep", decltype(Sleep)>;
 using ConnectHook = Hook<"ws2_32.dll", "connect", decltype(connect)>;
@@ -94,7 +96,7 @@ TEST(PortSelectionFaultsDeathTest, AnAddressShorterThanItsFamilysFormIsAFatalSto
         const GetSockNameHook short_address(reporting(8, AF_INET));
         select_local_port();
       },
-      testing::ExitedWithCode(STATUS_FAST_FAIL), "the local address is 8 bytes, expected at least 16 for address family 2");
+      testing::ExitedWithCode(FAST_FAIL_EXIT_CODE), "the local address is 8 bytes, expected at least 16 for address family 2");
 }
 
 TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
@@ -250,7 +252,7 @@ TEST(SocketLibraryDeathTest, AFailingStartIsAFatalStopWithItsMessage) {
         const StartupHook refused(failing_with(WSASYSNOTREADY, WSASYSNOTREADY));
         static_cast<void>(open_tcp_socket(AF_INET));
       },
-      testing::ExitedWithCode(STATUS_FAST_FAIL), "assertion failed: WSAStartup.2\\.2. returned 10091, expected 0");
+      testing::ExitedWithCode(FAST_FAIL_EXIT_CODE), "assertion failed: WSAStartup.2\\.2. returned 10091, expected 0");
 }
 
 TEST(OpenTcpSocketFaults, FallsBackWithoutTheNoInheritFlagOnlyForItsTwoErrors) {

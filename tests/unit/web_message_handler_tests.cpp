@@ -76,7 +76,11 @@ TEST(WebMessageHandler, HandsOverSourceAndTextAndFreesWhatItReceived) {
   }
 }
 
-TEST(WebMessageHandler, TheLaunchersHandlerDiscardsMessages) {
+// The launcher's own handler does nothing with a message (the end-to-end
+// tests show that a posted message changes nothing); what can be seen here
+// is that the message is accepted, its strings freed, and missing
+// arguments refused.
+TEST(WebMessageHandler, WithTheLaunchersHandlerAcceptsAMessageFreesItAndRefusesNoArguments) {
   const AllocationSpy spy;
   ASSERT_TRUE(spy.registered());
   const auto handler = make_web_message_handler(discard_page_message);

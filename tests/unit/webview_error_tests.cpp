@@ -6,21 +6,24 @@
 TEST(WebViewErrorDescription, IsOneLineWithKindCallHresultAndMessage) {
   struct Case {
     WebViewError error;
-    std::string kind;
+    std::string expected_start;
   };
   const Case cases[] = {
       {{"CreateCoreWebView2EnvironmentWithOptions", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), WebViewFailure::Returned},
-       "WindowsError"},
-      {{"CreateCoreWebView2ControllerWithOptions", E_ABORT, WebViewFailure::Completed}, "CompletionError"},
-      {{"get_CoreWebView2", E_POINTER, WebViewFailure::NullResult}, "NullResult"},
-      {{"Navigate", E_INVALIDARG, WebViewFailure::Returned}, "WindowsError"},
+       "WebView2Error(WindowsError { call: \"CreateCoreWebView2EnvironmentWithOptions\", hresult: 0x80070002, "},
+      {{"CreateCoreWebView2ControllerWithOptions", E_ABORT, WebViewFailure::Completed},
+       "WebView2Error(CompletionError { call: \"CreateCoreWebView2ControllerWithOptions\", hresult: 0x80004004, "},
+      {{"get_CoreWebView2", E_POINTER, WebViewFailure::NullResult},
+       "WebView2Error(NullResult { call: \"get_CoreWebView2\", hresult: 0x80004003, "},
+      {{"Navigate", E_INVALIDARG, WebViewFailure::Returned},
+       "WebView2Error(WindowsError { call: \"Navigate\", hresult: 0x80070057, "},
+      {{"put_Bounds", 0x0000ABCD, WebViewFailure::Returned},
+       "WebView2Error(WindowsError { call: \"put_Bounds\", hresult: 0x0000ABCD, "},
   };
   for (const Case& c : cases) {
-    char hresult[16];
-    std::snprintf(hresult, sizeof hresult, "0x%08lX", static_cast<unsigned long>(c.error.result));
-    const std::string message = system_message(static_cast<DWORD>(c.error.result));
-    EXPECT_EQ(describe(c.error), "WebView2Error(" + c.kind + " { call: \"" + std::string(c.error.call) +
-                                     "\", hresult: " + hresult + ", message: " + quoted_text(message) + " })");
+    // The message is the system's own text for the code, in the user's language.
+    const std::string message = quoted_text(system_message(static_cast<DWORD>(c.error.result)));
+    EXPECT_EQ(describe(c.error), c.expected_start + "message: " + message + " })");
     EXPECT_EQ(describe(c.error).find('\n'), std::string::npos);
   }
 }

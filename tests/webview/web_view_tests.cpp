@@ -10,8 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "support/expected_web_view.h"
 #include "support/standin_webview2.h"
 #include "support/temp_dir.h"
+#include "support/test_constants.h"
 #include "support/test_window.h"
 #include "support/webview2_trace.h"
 #include "window/web_view/environment_options.h"
@@ -19,17 +21,8 @@
 
 namespace {
 
-constexpr DWORD EVENT_TIMEOUT_MS = 10000;
 constexpr wchar_t LOCAL_URL[] = L"http://127.0.0.1:49152/lum";
 constexpr wchar_t ONLINE_URL[] = L"https://localhost/home";
-const std::string IPC_SCRIPT_TEXT =
-    "\"Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: s=> "
-    "window.chrome.webview.postMessage(s) }) });\"";
-
-// put_Bounds as traced for a rectangle at (0, 0).
-TraceCall bounds_call(const RECT& rect) {
-  return TraceCall{"put_Bounds", {"0", "0", std::to_string(rect.right), std::to_string(rect.bottom)}};
-}
 
 TraceCall call(std::string name, std::vector<std::string> arguments = {}) {
   return TraceCall{std::move(name), std::move(arguments)};
@@ -75,7 +68,7 @@ class HostRun {
 
   // Waits until the trace holds `count` calls of that name.
   bool wait_for(std::string_view name, size_t count = 1) const {
-    return dispatch_until([&] { return calls_named(trace(), {name}).size() >= count; }, EVENT_TIMEOUT_MS);
+    return dispatch_until([&] { return calls_named(trace(), {name}).size() >= count; }, EVENT_WAIT_MS);
   }
 
   TestWindow window;
@@ -95,49 +88,13 @@ TEST(WebViewCreation, CallsTheRuntimeStepByStepWithTheLaunchersValues) {
   ASSERT_NE(run.web_view(), nullptr) << run.failure();
   const auto trace = run.trace();
   const RECT client = client_rect(run.window.handle());
-  const std::vector<TraceCall> expected = {
-      call("CreateCoreWebView2EnvironmentWithOptions", {"null", "\"\""}),
-      call("EnvironmentOptions.AdditionalBrowserArguments",
-           {"\"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
-            "--autoplay-policy=no-user-gesture-required\""}),
-      call("EnvironmentOptions.Language", {traced(user_ui_language())}),
-      call("EnvironmentOptions.TargetCompatibleBrowserVersion", {"\"126.0.2592.51\""}),
-      call("EnvironmentOptions.AllowSingleSignOnUsingOSPrimaryAccount", {"FALSE"}),
-      call("CreateCoreWebView2ControllerOptions"),
-      call("put_IsInPrivateModeEnabled", {"FALSE"}),
-      call("CreateCoreWebView2ControllerWithOptions", {"parent=\"LumatroveWebViewHost\"", "InPrivate=FALSE"}),
-      call("get_CoreWebView2"),
-      call("get_Settings"),
-      call("put_IsStatusBarEnabled", {"FALSE"}),
-      call("put_AreDefaultContextMenusEnabled", {"TRUE"}),
-      call("put_IsZoomControlEnabled", {"FALSE"}),
-      call("put_AreDevToolsEnabled", {"FALSE"}),
-      call("put_IsPinchZoomEnabled", {"FALSE"}),
-      call("put_IsSwipeNavigationEnabled", {"FALSE"}),
-      call("put_IsNonClientRegionSupportEnabled", {"TRUE"}),
-      call("add_WindowCloseRequested"),
-      call("AddScriptToExecuteOnDocumentCreated", {IPC_SCRIPT_TEXT}),
-      call("complete", {"AddScriptToExecuteOnDocumentCreated", "0x00000000"}),
-      call("add_WebMessageReceived"),
-      call("Navigate", {traced(LOCAL_URL)}),
-      call("put_IsVisible", {"TRUE"}),
-      call("MoveFocus", {"PROGRAMMATIC"}),
-      bounds_call(client),
-  };
   // The host's calls, and the script's completion to show that the message
   // handler is added only after it.
-  std::vector<TraceCall> host_calls;
-  for (const TraceCall& traced_call : trace) {
-    const bool runtime_side = traced_call.name == "runtime" || traced_call.name == "QueryInterface" ||
-                              traced_call.name == "released" ||
-                              traced_call.name == "NotifyParentWindowPositionChanged" ||
-                              (traced_call.name == "complete" &&
-                               traced_call.arguments.front() != "AddScriptToExecuteOnDocumentCreated");
-    if (!runtime_side) {
-      host_calls.push_back(traced_call);
-    }
+  std::vector<TraceCall> expected = expected_creation_calls(user_ui_language(), LOCAL_URL);
+  for (TraceCall& showing : expected_showing_calls(client)) {
+    expected.push_back(std::move(showing));
   }
-  EXPECT_EQ(to_text(host_calls), to_text(expected));
+  EXPECT_EQ(to_text(host_calls(trace)), to_text(expected));
 }
 
 TEST(WebViewCreation, FillsTheClientAreaAndShowsTheStartUrl) {
@@ -151,8 +108,9 @@ TEST(WebViewCreation, FillsTheClientAreaAndShowsTheStartUrl) {
     HostRun run(temp, {}, c.url, Shown::No);
     ASSERT_NE(run.web_view(), nullptr) << c.name;
     const auto navigations = calls_named(run.trace(), {"Navigate", "AddScriptToExecuteOnDocumentCreated"});
-    EXPECT_EQ(navigations, (std::vector<TraceCall>{call("AddScriptToExecuteOnDocumentCreated", {IPC_SCRIPT_TEXT}),
-                                                   call("Navigate", {traced(c.url)})}))
+    EXPECT_EQ(navigations,
+              (std::vector<TraceCall>{call("AddScriptToExecuteOnDocumentCreated", {traced(EXPECTED_IPC_SCRIPT)}),
+                                      call("Navigate", {traced(c.url)})}))
         << c.name;
     dispatch_for(100);
     const RECT client = client_rect(run.window.handle());
@@ -228,7 +186,7 @@ TEST(WebViewFollowsMainWindow, BoundsMatchTheClientAreaExceptWhileMinimized) {
   auto follows_client_area = [&](const char* step) {
     dispatch_for(100);
     const RECT client = client_rect(window);
-    EXPECT_EQ(last_bounds(), bounds_call(client)) << step;
+    EXPECT_EQ(last_bounds(), expected_bounds_call(client)) << step;
     EXPECT_TRUE(same_size(run.host_window(), client)) << step;
     EXPECT_TRUE(same_size(run.page(), client)) << step;
   };
@@ -327,7 +285,7 @@ TEST(WebViewPage, WindowCloseRemovesTheHostWindowAndKeepsTheMainWindow) {
   ASSERT_NE(run.web_view(), nullptr) << run.failure();
   const HWND host = run.host_window();
   ASSERT_TRUE(page_closes_window(run.page()));
-  EXPECT_TRUE(dispatch_until([&] { return !IsWindow(host); }, EVENT_TIMEOUT_MS));
+  EXPECT_TRUE(dispatch_until([&] { return !IsWindow(host); }, EVENT_WAIT_MS));
   EXPECT_TRUE(has_call(run.trace(), "event"));
   EXPECT_TRUE(IsWindow(run.window.handle()));
   EXPECT_TRUE(IsWindowVisible(run.window.handle()));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/window_class.h"
 #include "launcher/reports.h"
 #include "window/toolkit/dark_mode.h"
 #include "window/toolkit/dpi.h"
@@ -25,13 +26,8 @@ void prepare_process_once() {
 }
 
 UniqueWindow create_hidden_window() {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = DefWindowProcW;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = HIDDEN_WINDOW_CLASS;
   // Fails harmlessly when an earlier loop registered it.
-  RegisterClassExW(&window_class);
+  register_window_class(HIDDEN_WINDOW_CLASS, 0, DefWindowProcW);
   UniqueWindow window(CreateWindowExW(0, HIDDEN_WINDOW_CLASS, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                       GetModuleHandleW(nullptr), nullptr));
   if (!window) {

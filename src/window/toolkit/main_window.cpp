@@ -10,6 +10,7 @@
 
 #include "base/com_ptr.h"
 #include "base/unique_window.h"
+#include "base/window_class.h"
 #include "window/toolkit/dark_mode.h"
 #include "window/toolkit/dpi.h"
 #include "window/toolkit/drop_target.h"
@@ -87,17 +88,6 @@ LRESULT CALLBACK translate_to_events(HWND window, UINT message, WPARAM wparam, L
   return DefSubclassProc(window, message, wparam, lparam);
 }
 
-void register_window_class() {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
-  window_class.lpfnWndProc = window_procedure;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = MAIN_WINDOW_CLASS;
-  // A failure (for instance an earlier registration) shows when the window
-  // is created.
-  RegisterClassExW(&window_class);
-}
 
 // The main thread is a single-threaded apartment, initialised once.
 void initialize_com_apartment() {
@@ -139,7 +129,9 @@ void register_drop_target(HWND window, std::shared_ptr<EventDispatcher> events) 
 }  // namespace
 
 std::variant<MainWindow, OsError> create_main_window(const EventLoop& loop, const WindowAttributes& attributes) {
-  register_window_class();
+  // A failure (for instance an earlier registration) shows when the window
+  // is created.
+  register_window_class(MAIN_WINDOW_CLASS, CS_HREDRAW | CS_VREDRAW | CS_OWNDC, window_procedure);
   const SIZE inner = physical_size(attributes.inner_size, primary_monitor_scale());
   RECT outer{0, 0, inner.cx, inner.cy};
   if (!AdjustWindowRectEx(&outer, MAIN_WINDOW_STYLE, FALSE, MAIN_WINDOW_EX_STYLE)) {

@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
+#include "base/window_class.h"
 #include "window/web_view/environment_options.h"
 #include "window/web_view/message_wait.h"
 #include "window/web_view/web_view_handlers.h"
@@ -13,207 +15,231 @@
 
 namespace {
 
-using Failure = std::optional<WebViewError>;
+constexpr bool is_identifier_character(char character) {
+  return character == '_' || (character >= '0' && character <= '9') || (character >= 'A' && character <= 'Z') ||
+         (character >= 'a' && character <= 'z');
+}
 
-// The failure of a call that returned `result`, if it failed.
-Failure check(std::string_view call, HRESULT result) {
-  if (FAILED(result)) {
-    return WebViewError{call, result, WebViewFailure::Returned};
+// The name of the function a call expression calls: the identifier just
+// before its first parenthesis, e.g. "put_Bounds" for
+// "controller->put_Bounds(bounds)".
+constexpr std::string_view called_function(std::string_view call) {
+  std::string_view callee = call.substr(0, call.find('('));
+  while (!callee.empty() && callee.back() == ' ') {
+    callee.remove_suffix(1);
+  }
+  size_t start = callee.size();
+  while (start > 0 && is_identifier_character(callee[start - 1])) {
+    --start;
+  }
+  return callee.substr(start);
+}
+static_assert(called_function("controller->put_Bounds(bounds)") == "put_Bounds");
+static_assert(called_function("host = CreateWindowExW (0, L\"\")") == "CreateWindowExW");
+static_assert(called_function("created.controller->get_CoreWebView2(created.web_view.put())") == "get_CoreWebView2");
+
+// What a call returned, with the name of the function it called.
+template <typename Result>
+struct Called {
+  std::string_view name;
+  Result result;
+};
+template <typename Result>
+Called(std::string_view, Result) -> Called<Result>;
+
+}  // namespace
+
+// The result of `call`, an expression written once, with the name of the
+// function it calls for the error.
+#define CALLED(call) Called{called_function(#call), (call)}
+
+// Returns the error of a step (a std::optional<WebViewError>) from the
+// enclosing function when the step failed.
+#define RETURN_IF_ERROR(step)       \
+  do {                              \
+    if (auto step_error = (step)) { \
+      return *step_error;           \
+    }                               \
+  } while (false)
+
+namespace {
+
+// The error of a call that returned a failing HRESULT.
+std::optional<WebViewError> check(Called<HRESULT> call) {
+  if (FAILED(call.result)) {
+    return WebViewError{call.name, call.result, WebViewFailure::Returned};
   }
   return std::nullopt;
 }
 
-// The failure of a call that hands over an object: it failed, or it
-// succeeded without giving one.
+// The error of a call that hands over an object: it failed, or it succeeded
+// without giving one.
 template <typename Interface>
-Failure check_object(std::string_view call, HRESULT result, const ComPtr<Interface>& object) {
-  if (auto failure = check(call, result)) {
-    return failure;
-  }
+std::optional<WebViewError> check_object(Called<HRESULT> call, const ComPtr<Interface>& object) {
+  RETURN_IF_ERROR(check(call));
   if (!object) {
-    return WebViewError{call, E_POINTER, WebViewFailure::NullResult};
+    return WebViewError{call.name, E_POINTER, WebViewFailure::NullResult};
   }
   return std::nullopt;
 }
 
-// The failure of a Win32 call, from its last error.
+// The error of a Win32 call, from its last error.
 WebViewError win32_failure(std::string_view call) {
   const DWORD error = GetLastError();
   return WebViewError{call, error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error), WebViewFailure::Returned};
 }
 
-// Waits for a creation's completion and takes over its object.
+// The error of a Win32 call that returned FALSE or a null handle.
+template <typename Result>
+std::optional<WebViewError> check_win32(Called<Result> call) {
+  if (!call.result) {
+    return win32_failure(call.name);
+  }
+  return std::nullopt;
+}
+
+// Waits for the completion of an asynchronous call that started, and takes
+// over the object it brings.
 template <typename Handler, typename Object>
-Failure await_object(std::string_view call, ObjectCompletion<Handler, Object>& completion, ComPtr<Object>& object) {
+std::optional<WebViewError> await_object(Called<HRESULT> start, ObjectCompletion<Handler, Object>& completion,
+                                         ComPtr<Object>& object) {
+  RETURN_IF_ERROR(check(start));
   pump_messages_until(completion.arrived);
   if (FAILED(completion.error)) {
-    return WebViewError{call, completion.error, WebViewFailure::Completed};
+    return WebViewError{start.name, completion.error, WebViewFailure::Completed};
   }
   if (!completion.object) {
-    return WebViewError{call, E_POINTER, WebViewFailure::NullResult};
+    return WebViewError{start.name, E_POINTER, WebViewFailure::NullResult};
   }
   object = std::move(completion.object);
   return std::nullopt;
 }
 
 // Looks for a later version of an interface; `later` stays empty, without
-// failure, when the object does not offer it.
+// error, when the object does not offer it.
 template <typename Later, typename Interface>
-Failure query_later(Interface* object, ComPtr<Later>& later) {
+std::optional<WebViewError> query_later(Interface* object, ComPtr<Later>& later) {
   const HRESULT result = query_interface(object, later);
   if (result == E_NOINTERFACE) {
     later.reset();
     return std::nullopt;
   }
-  return check_object("QueryInterface", result, later);
+  return check_object(Called{"QueryInterface", result}, later);
 }
+
+// One page setting: its setter's name, how to call it and the value.
+struct PageSetting {
+  std::string_view setter;
+  std::optional<WebViewError> (*apply)(ICoreWebView2Settings* settings, const PageSetting& setting);
+  BOOL value;
+};
+
+// Calls SETTER of the settings interface `Settings` with the setting's
+// value; a later interface the runtime does not offer is skipped.
+template <typename Settings, auto SETTER>
+std::optional<WebViewError> apply_setting(ICoreWebView2Settings* settings, const PageSetting& setting) {
+  if constexpr (std::is_same_v<Settings, ICoreWebView2Settings>) {
+    return check(Called{setting.setter, (settings->*SETTER)(setting.value)});
+  } else {
+    ComPtr<Settings> later;
+    RETURN_IF_ERROR(query_later(settings, later));
+    if (!later) {
+      return std::nullopt;
+    }
+    return check(Called{setting.setter, (later.get()->*SETTER)(setting.value)});
+  }
+}
+
+#define PAGE_SETTING(Settings, setter, value) \
+  PageSetting { #setter, &apply_setting<Settings, &Settings::setter>, value }
+
+// The page settings, applied in this order.
+constexpr PageSetting PAGE_SETTINGS[] = {
+    PAGE_SETTING(ICoreWebView2Settings, put_IsStatusBarEnabled, FALSE),
+    PAGE_SETTING(ICoreWebView2Settings, put_AreDefaultContextMenusEnabled, TRUE),
+    PAGE_SETTING(ICoreWebView2Settings, put_IsZoomControlEnabled, FALSE),
+    PAGE_SETTING(ICoreWebView2Settings, put_AreDevToolsEnabled, FALSE),
+    PAGE_SETTING(ICoreWebView2Settings5, put_IsPinchZoomEnabled, FALSE),
+    PAGE_SETTING(ICoreWebView2Settings6, put_IsSwipeNavigationEnabled, FALSE),
+    PAGE_SETTING(ICoreWebView2Settings9, put_IsNonClientRegionSupportEnabled, TRUE),
+};
+
+#undef PAGE_SETTING
 
 void register_host_window_class() {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.style = CS_HREDRAW | CS_VREDRAW;
-  window_class.lpfnWndProc = DefWindowProcW;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = WEB_VIEW_HOST_CLASS;
   // Registered again on a later creation, which fails harmlessly.
-  RegisterClassExW(&window_class);
+  register_window_class(WEB_VIEW_HOST_CLASS, CS_HREDRAW | CS_VREDRAW, DefWindowProcW);
 }
 
-Failure create_host_window(HWND main_window, HWND& host_window) {
+std::optional<WebViewError> create_host_window(HWND main_window, HWND& host_window) {
   RECT client;
-  if (!GetClientRect(main_window, &client)) {
-    return win32_failure("GetClientRect");
-  }
-  host_window = CreateWindowExW(0, WEB_VIEW_HOST_CLASS, L"", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                                client.right - client.left, client.bottom - client.top, main_window, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  if (host_window == nullptr) {
-    return win32_failure("CreateWindowExW");
-  }
-  if (!SetWindowPos(host_window, HWND_TOP, 0, 0, 0, 0,
-                    SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS)) {
-    return win32_failure("SetWindowPos");
-  }
-  return std::nullopt;
+  RETURN_IF_ERROR(check_win32(CALLED(GetClientRect(main_window, &client))));
+  RETURN_IF_ERROR(check_win32(CALLED(host_window = CreateWindowExW(
+                                         0, WEB_VIEW_HOST_CLASS, L"", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+                                         client.right - client.left, client.bottom - client.top, main_window,
+                                         nullptr, GetModuleHandleW(nullptr), nullptr))));
+  return check_win32(CALLED(SetWindowPos(host_window, HWND_TOP, 0, 0, 0, 0,
+                                         SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER |
+                                             SWP_ASYNCWINDOWPOS)));
 }
 
-Failure create_environment(ComPtr<ICoreWebView2Environment>& environment) {
-  constexpr std::string_view CALL = "CreateCoreWebView2EnvironmentWithOptions";
+std::optional<WebViewError> create_environment(ComPtr<ICoreWebView2Environment>& environment) {
   const auto options = make_environment_options(launcher_environment_options());
   const ComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
   // No browser folder: the loader picks the runtime (and honours
   // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER); an empty user data folder: the
   // runtime's default place.
-  if (auto failure = check(CALL, CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", options.get(), completion.get()))) {
-    return failure;
-  }
-  return await_object(CALL, *completion, environment);
+  return await_object(
+      CALLED(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", options.get(), completion.get())), *completion,
+      environment);
 }
 
-Failure create_controller(ICoreWebView2Environment* environment, HWND host_window,
-                          ComPtr<ICoreWebView2Controller>& controller) {
+std::optional<WebViewError> create_controller(ICoreWebView2Environment* environment, HWND host_window,
+                                              ComPtr<ICoreWebView2Controller>& controller) {
   ComPtr<ICoreWebView2Environment10> environment10;
-  if (auto failure = query_later(environment, environment10)) {
-    return failure;
-  }
+  RETURN_IF_ERROR(query_later(environment, environment10));
   const ComPtr<ControllerCompletion> completion(new ControllerCompletion);
   if (!environment10) {
-    constexpr std::string_view CALL = "CreateCoreWebView2Controller";
-    if (auto failure = check(CALL, environment->CreateCoreWebView2Controller(host_window, completion.get()))) {
-      return failure;
-    }
-    return await_object(CALL, *completion, controller);
+    return await_object(CALLED(environment->CreateCoreWebView2Controller(host_window, completion.get())),
+                        *completion, controller);
   }
-  constexpr std::string_view CALL = "CreateCoreWebView2ControllerWithOptions";
   ComPtr<ICoreWebView2ControllerOptions> options;
-  if (auto failure = check_object("CreateCoreWebView2ControllerOptions",
-                                  environment10->CreateCoreWebView2ControllerOptions(options.put()), options)) {
-    return failure;
-  }
-  if (auto failure = check("put_IsInPrivateModeEnabled", options->put_IsInPrivateModeEnabled(FALSE))) {
-    return failure;
-  }
-  if (auto failure = check(CALL, environment10->CreateCoreWebView2ControllerWithOptions(host_window, options.get(),
-                                                                                         completion.get()))) {
-    return failure;
-  }
-  return await_object(CALL, *completion, controller);
+  RETURN_IF_ERROR(check_object(CALLED(environment10->CreateCoreWebView2ControllerOptions(options.put())), options));
+  RETURN_IF_ERROR(check(CALLED(options->put_IsInPrivateModeEnabled(FALSE))));
+  return await_object(CALLED(environment10->CreateCoreWebView2ControllerWithOptions(host_window, options.get(),
+                                                                                    completion.get())),
+                      *completion, controller);
 }
 
-Failure apply_settings(ICoreWebView2* web_view) {
+std::optional<WebViewError> apply_settings(ICoreWebView2* web_view) {
   ComPtr<ICoreWebView2Settings> settings;
-  if (auto failure = check_object("get_Settings", web_view->get_Settings(settings.put()), settings)) {
-    return failure;
-  }
-  if (auto failure = check("put_IsStatusBarEnabled", settings->put_IsStatusBarEnabled(FALSE))) {
-    return failure;
-  }
-  if (auto failure = check("put_AreDefaultContextMenusEnabled", settings->put_AreDefaultContextMenusEnabled(TRUE))) {
-    return failure;
-  }
-  if (auto failure = check("put_IsZoomControlEnabled", settings->put_IsZoomControlEnabled(FALSE))) {
-    return failure;
-  }
-  if (auto failure = check("put_AreDevToolsEnabled", settings->put_AreDevToolsEnabled(FALSE))) {
-    return failure;
-  }
-  ComPtr<ICoreWebView2Settings5> settings5;
-  if (auto failure = query_later(settings.get(), settings5)) {
-    return failure;
-  }
-  if (settings5) {
-    if (auto failure = check("put_IsPinchZoomEnabled", settings5->put_IsPinchZoomEnabled(FALSE))) {
-      return failure;
-    }
-  }
-  ComPtr<ICoreWebView2Settings6> settings6;
-  if (auto failure = query_later(settings.get(), settings6)) {
-    return failure;
-  }
-  if (settings6) {
-    if (auto failure = check("put_IsSwipeNavigationEnabled", settings6->put_IsSwipeNavigationEnabled(FALSE))) {
-      return failure;
-    }
-  }
-  ComPtr<ICoreWebView2Settings9> settings9;
-  if (auto failure = query_later(settings.get(), settings9)) {
-    return failure;
-  }
-  if (settings9) {
-    if (auto failure = check("put_IsNonClientRegionSupportEnabled",
-                             settings9->put_IsNonClientRegionSupportEnabled(TRUE))) {
-      return failure;
-    }
+  RETURN_IF_ERROR(check_object(CALLED(web_view->get_Settings(settings.put())), settings));
+  for (const PageSetting& setting : PAGE_SETTINGS) {
+    RETURN_IF_ERROR(setting.apply(settings.get(), setting));
   }
   return std::nullopt;
 }
 
-Failure inject_ipc_script(ICoreWebView2* web_view) {
-  constexpr std::string_view CALL = "AddScriptToExecuteOnDocumentCreated";
+std::optional<WebViewError> inject_ipc_script(ICoreWebView2* web_view) {
   const ComPtr<ScriptCompletion> completion(new ScriptCompletion);
-  if (auto failure = check(CALL, web_view->AddScriptToExecuteOnDocumentCreated(IPC_SCRIPT, completion.get()))) {
-    return failure;
-  }
+  const auto start = CALLED(web_view->AddScriptToExecuteOnDocumentCreated(IPC_SCRIPT, completion.get()));
+  RETURN_IF_ERROR(check(start));
   pump_messages_until(completion->arrived);
   if (FAILED(completion->error)) {
-    return WebViewError{CALL, completion->error, WebViewFailure::Completed};
+    return WebViewError{start.name, completion->error, WebViewFailure::Completed};
   }
   return std::nullopt;
 }
 
-Failure fit_to_main_window(HWND main_window, HWND host_window, ICoreWebView2Controller* controller) {
+std::optional<WebViewError> fit_to_main_window(HWND main_window, HWND host_window,
+                                               ICoreWebView2Controller* controller) {
   RECT bounds;
   if (!client_bounds(main_window, bounds)) {
     return win32_failure("GetClientRect");
   }
-  if (auto failure = check("put_Bounds", controller->put_Bounds(bounds))) {
-    return failure;
-  }
-  if (!SetWindowPos(host_window, nullptr, 0, 0, bounds.right, bounds.bottom,
-                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS)) {
-    return win32_failure("SetWindowPos");
-  }
-  return std::nullopt;
+  RETURN_IF_ERROR(check(CALLED(controller->put_Bounds(bounds))));
+  return check_win32(CALLED(SetWindowPos(host_window, nullptr, 0, 0, bounds.right, bounds.bottom,
+                                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS)));
 }
 
 }  // namespace
@@ -224,58 +250,32 @@ WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
   register_host_window_class();
 
   WebView created;
-  if (auto failure = create_host_window(main_window, created.host_window)) {
-    return *failure;
-  }
+  RETURN_IF_ERROR(create_host_window(main_window, created.host_window));
   ComPtr<ICoreWebView2Environment> environment;
-  if (auto failure = create_environment(environment)) {
-    return *failure;
-  }
-  if (auto failure = create_controller(environment.get(), created.host_window, created.controller)) {
-    return *failure;
-  }
-  if (auto failure = check_object("get_CoreWebView2", created.controller->get_CoreWebView2(created.web_view.put()),
-                                  created.web_view)) {
-    return *failure;
-  }
+  RETURN_IF_ERROR(create_environment(environment));
+  RETURN_IF_ERROR(create_controller(environment.get(), created.host_window, created.controller));
+  RETURN_IF_ERROR(
+      check_object(CALLED(created.controller->get_CoreWebView2(created.web_view.put())), created.web_view));
   ICoreWebView2* const web_view = created.web_view.get();
-  if (auto failure = apply_settings(web_view)) {
-    return *failure;
-  }
+  RETURN_IF_ERROR(apply_settings(web_view));
   EventRegistrationToken token{};
-  if (auto failure = check("add_WindowCloseRequested",
-                           web_view->add_WindowCloseRequested(make_window_close_handler(created.host_window).get(),
-                                                              &token))) {
-    return *failure;
-  }
-  if (auto failure = inject_ipc_script(web_view)) {
-    return *failure;
-  }
-  if (auto failure = check("add_WebMessageReceived",
-                           web_view->add_WebMessageReceived(make_web_message_handler(discard_page_message).get(),
-                                                            &token))) {
-    return *failure;
-  }
+  RETURN_IF_ERROR(check(CALLED(
+      web_view->add_WindowCloseRequested(make_window_close_handler(created.host_window).get(), &token))));
+  RETURN_IF_ERROR(inject_ipc_script(web_view));
+  RETURN_IF_ERROR(check(CALLED(
+      web_view->add_WebMessageReceived(make_web_message_handler(discard_page_message).get(), &token))));
   const std::wstring url(start_url);
-  if (auto failure = check("Navigate", web_view->Navigate(url.c_str()))) {
-    return *failure;
-  }
-  MainWindowFollowing following(follow_main_window(main_window, created.host_window, created.controller.share()));
-  if (!following) {
+  RETURN_IF_ERROR(check(CALLED(web_view->Navigate(url.c_str()))));
+  MainWindowSubclass subclass(follow_main_window(main_window, created.host_window, created.controller.share()));
+  if (!subclass) {
     // SetWindowSubclass sets no last error: the failure has no code of its own.
     return WebViewError{"SetWindowSubclass", E_FAIL, WebViewFailure::Returned};
   }
   ICoreWebView2Controller* const controller = created.controller.get();
-  if (auto failure = check("put_IsVisible", controller->put_IsVisible(TRUE))) {
-    return *failure;
-  }
-  if (auto failure = check("MoveFocus", controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC))) {
-    return *failure;
-  }
-  if (auto failure = fit_to_main_window(main_window, created.host_window, controller)) {
-    return *failure;
-  }
+  RETURN_IF_ERROR(check(CALLED(controller->put_IsVisible(TRUE))));
+  RETURN_IF_ERROR(check(CALLED(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC))));
+  RETURN_IF_ERROR(fit_to_main_window(main_window, created.host_window, controller));
   // The subclass now lasts as long as main_window.
-  static_cast<void>(following.release());
+  static_cast<void>(subclass.release());
   return created;
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-struct Following {
+struct SubclassState {
   HWND main_window;
   HWND host_window;
   ComPtr<ICoreWebView2Controller> controller;
@@ -15,43 +15,43 @@ namespace {
 
 constexpr UINT_PTR SUBCLASS_ID = 1;
 
-void follow_size(HWND main_window, const Following& following) {
+void follow_size(HWND main_window, const SubclassState& state) {
   RECT bounds;
   if (!client_bounds(main_window, bounds)) {
     return;
   }
-  following.controller->put_Bounds(bounds);
-  SetWindowPos(following.host_window, nullptr, 0, 0, bounds.right, bounds.bottom,
+  state.controller->put_Bounds(bounds);
+  SetWindowPos(state.host_window, nullptr, 0, 0, bounds.right, bounds.bottom,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
 }
 
 LRESULT CALLBACK follow_main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                          DWORD_PTR reference) {
-  auto* following = reinterpret_cast<Following*>(reference);
+  auto* state = reinterpret_cast<SubclassState*>(reference);
   // Results of the controller's calls are of no use here: the message goes
   // on in any case.
   switch (message) {
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED) {
-        follow_size(window, *following);
+        follow_size(window, *state);
       }
       break;
     case WM_SETFOCUS:
     case WM_ENTERSIZEMOVE:
-      following->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      state->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
       break;
     case WM_WINDOWPOSCHANGED:
-      following->controller->NotifyParentWindowPositionChanged();
+      state->controller->NotifyParentWindowPositionChanged();
       break;
     case WM_DESTROY:
-      following->controller.reset();
+      state->controller.reset();
       break;
     default:
       break;
   }
   const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
   if (message == WM_DESTROY) {
-    stop_following(following);
+    stop_following(state);
   }
   return result;
 }
@@ -67,17 +67,17 @@ bool client_bounds(HWND window, RECT& bounds) {
   return true;
 }
 
-Following* follow_main_window(HWND main_window, HWND host_window, ComPtr<ICoreWebView2Controller> controller) {
-  auto following = std::make_unique<Following>(Following{main_window, host_window, std::move(controller)});
+SubclassState* follow_main_window(HWND main_window, HWND host_window, ComPtr<ICoreWebView2Controller> controller) {
+  auto state = std::make_unique<SubclassState>(SubclassState{main_window, host_window, std::move(controller)});
   if (!SetWindowSubclass(main_window, follow_main_window_proc, SUBCLASS_ID,
-                         reinterpret_cast<DWORD_PTR>(following.get()))) {
+                         reinterpret_cast<DWORD_PTR>(state.get()))) {
     return nullptr;
   }
   // From here on the subclass owns it; stop_following deletes it.
-  return following.release();
+  return state.release();
 }
 
-void stop_following(Following* following) {
-  RemoveWindowSubclass(following->main_window, follow_main_window_proc, SUBCLASS_ID);
-  delete following;
+void stop_following(SubclassState* state) {
+  RemoveWindowSubclass(state->main_window, follow_main_window_proc, SUBCLASS_ID);
+  delete state;
 }

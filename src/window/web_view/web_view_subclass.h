@@ -10,8 +10,9 @@
 // width, height). False when the client area cannot be read.
 bool client_bounds(HWND window, RECT& bounds);
 
-// The subclass through which the web view follows main_window.
-struct Following;
+// What the subclass through which the web view follows main_window holds:
+// the two windows and its reference to the controller.
+struct SubclassState;
 
 // Makes the web view follow `main_window` through a subclass of it: its
 // bounds and the host window's size follow the client area (except while
@@ -19,16 +20,16 @@ struct Following;
 // into the page, and moves are passed on to the controller. The subclass
 // holds `controller` until `main_window` is destroyed, and then removes
 // itself. Null when the subclass cannot be installed.
-Following* follow_main_window(HWND main_window, HWND host_window, ComPtr<ICoreWebView2Controller> controller);
+SubclassState* follow_main_window(HWND main_window, HWND host_window, ComPtr<ICoreWebView2Controller> controller);
 
 // Removes the subclass again and releases its controller reference.
-void stop_following(Following* following);
+void stop_following(SubclassState* state);
 
 // The subclass, removed when the value goes unless released.
-struct MainWindowFollowingTraits {
-  using Value = Following*;
+struct MainWindowSubclassTraits {
+  using Value = SubclassState*;
   static Value empty() noexcept { return nullptr; }
   static bool is_valid(Value value) noexcept { return value != nullptr; }
   static void close(Value value) noexcept { stop_following(value); }
 };
-using MainWindowFollowing = UniqueResource<MainWindowFollowingTraits>;
+using MainWindowSubclass = UniqueResource<MainWindowSubclassTraits>;

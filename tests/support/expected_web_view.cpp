@@ -1,0 +1,62 @@
+#include "support/expected_web_view.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+TraceCall call(std::string name, std::vector<std::string> arguments = {}) {
+  return TraceCall{std::move(name), std::move(arguments)};
+}
+
+}  // namespace
+
+std::vector<TraceCall> expected_creation_calls(std::wstring_view language, std::wstring_view start_url) {
+  return {
+      call("CreateCoreWebView2EnvironmentWithOptions", {"null", "\"\""}),
+      call("EnvironmentOptions.AdditionalBrowserArguments", {traced(EXPECTED_BROWSER_ARGUMENTS)}),
+      call("EnvironmentOptions.Language", {traced(language)}),
+      call("EnvironmentOptions.TargetCompatibleBrowserVersion", {traced(EXPECTED_TARGET_BROWSER_VERSION)}),
+      call("EnvironmentOptions.AllowSingleSignOnUsingOSPrimaryAccount", {"FALSE"}),
+      call("CreateCoreWebView2ControllerOptions"),
+      call("put_IsInPrivateModeEnabled", {"FALSE"}),
+      call("CreateCoreWebView2ControllerWithOptions", {"parent=\"LumatroveWebViewHost\"", "InPrivate=FALSE"}),
+      call("get_CoreWebView2"),
+      call("get_Settings"),
+      call("put_IsStatusBarEnabled", {"FALSE"}),
+      call("put_AreDefaultContextMenusEnabled", {"TRUE"}),
+      call("put_IsZoomControlEnabled", {"FALSE"}),
+      call("put_AreDevToolsEnabled", {"FALSE"}),
+      call("put_IsPinchZoomEnabled", {"FALSE"}),
+      call("put_IsSwipeNavigationEnabled", {"FALSE"}),
+      call("put_IsNonClientRegionSupportEnabled", {"TRUE"}),
+      call("add_WindowCloseRequested"),
+      call("AddScriptToExecuteOnDocumentCreated", {traced(EXPECTED_IPC_SCRIPT)}),
+      call("complete", {"AddScriptToExecuteOnDocumentCreated", "0x00000000"}),
+      call("add_WebMessageReceived"),
+      call("Navigate", {traced(start_url)}),
+  };
+}
+
+TraceCall expected_bounds_call(const RECT& client) {
+  return call("put_Bounds", {"0", "0", std::to_string(client.right), std::to_string(client.bottom)});
+}
+
+std::vector<TraceCall> expected_showing_calls(const RECT& client) {
+  return {call("put_IsVisible", {"TRUE"}), call("MoveFocus", {"PROGRAMMATIC"}), expected_bounds_call(client)};
+}
+
+std::vector<TraceCall> host_calls(const std::vector<TraceCall>& trace) {
+  std::vector<TraceCall> calls;
+  for (const TraceCall& traced_call : trace) {
+    const bool runtime_side = traced_call.name == "runtime" || traced_call.name == "QueryInterface" ||
+                              traced_call.name == "released" ||
+                              traced_call.name == "NotifyParentWindowPositionChanged" ||
+                              (traced_call.name == "complete" &&
+                               traced_call.arguments.front() != "AddScriptToExecuteOnDocumentCreated");
+    if (!runtime_side) {
+      calls.push_back(traced_call);
+    }
+  }
+  return calls;
+}

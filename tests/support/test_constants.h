@@ -1,0 +1,26 @@
+#pragma once
+
+#include <windows.h>
+
+// Values the tests share.
+
+// How long tests wait for what they watch from outside. Generous bounds
+// that show a behaviour (Wine on a busy machine can be slow), never a
+// measure of speed.
+
+// For a started program to reach a state: its window, its record, or its
+// end when it ends by itself.
+inline constexpr DWORD START_WAIT_MS = 30000;
+// For an event to follow an action on a running program.
+inline constexpr DWORD EVENT_WAIT_MS = 10000;
+// For a program asked to end (or ended) to be gone.
+inline constexpr DWORD END_WAIT_MS = 15000;
+
+// The status of a process ended by the fast-fail instruction (a fatal
+// stop), STATUS_STACK_BUFFER_OVERRUN.
+inline constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
+
+// Under Wine, the exit code of a server ended by the launcher's close
+// handler, and of one ended by the job's kill-on-close with the launcher.
+inline constexpr DWORD CLOSED_BY_HANDLER = 1;
+inline constexpr DWORD ENDED_BY_JOB = 0;
