@@ -43,7 +43,6 @@ RECT client_area(HWND window) {
   return client;
 }
 
-
 }  // namespace
 
 TEST(LauncherWebView, IsCreatedWithTheLaunchersValuesOnBothPaths) {
