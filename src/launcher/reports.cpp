@@ -94,5 +94,7 @@ std::string fatal_report(std::string_view message, const SourceLocation& where) 
 void fatal_stop(std::string_view message, const SourceLocation& where) {
   write_standard_error(fatal_report(message, where));
   write_standard_error("note: this build records no backtrace\n");
-  fast_fail(FATAL_APP_EXIT_CODE);
+  stop_at_once();
 }
+
+void stop_at_once() { fast_fail(FATAL_APP_EXIT_CODE); }

@@ -29,5 +29,9 @@ std::string fatal_report(std::string_view message, const SourceLocation& where);
 
 // Writes the fatal report and ends the process at once with the fast-fail
 // instruction (status 0xC0000409); no exit handler or destructor runs.
+// Ends the process at once with the fast-fail instruction (status
+// 0xC0000409), writing nothing.
+[[noreturn]] void stop_at_once();
+
 [[noreturn]] void fatal_stop(std::string_view message,
                              const SourceLocation& where = SourceLocation::current());

@@ -1,6 +1,10 @@
 // Runs the launcher's process entry with a start-up sequence that fails in a
-// chosen way (an error value, a fatal stop or a stack overflow), so that tests see the reports and statuses of a real process.
+// chosen way (an error value, a fatal stop, a stack overflow, memory running
+// out or a failed check of the standard library), so that tests see the
+// reports and statuses of a real process.
 #include <cstdlib>
+#include <new>
+#include <string>
 #include <string_view>
 
 #include "launcher/process_entry.h"
@@ -10,6 +14,9 @@
 namespace {
 
 std::string_view chosen_failure;
+// More than the address space holds.
+constexpr std::size_t IMPOSSIBLE_ALLOCATION = std::size_t{1} << 62;
+volatile std::size_t position_past_the_end = 3;
 
 void report_exit_handler() { write_standard_error("exit handler ran\n"); }
 
@@ -26,6 +33,13 @@ int overflow_stack(int depth) {
 WebViewError failing_sequence() {
   if (chosen_failure == "stack_overflow") {
     static_cast<void>(overflow_stack(0));
+  }
+  if (chosen_failure == "out_of_memory") {
+    static_cast<void>(::operator new(IMPOSSIBLE_ALLOCATION));
+  }
+  if (chosen_failure == "library_check") {
+    const std::string two_characters = "ab";
+    static_cast<void>(two_characters.substr(position_past_the_end));
   }
   if (chosen_failure == "fatal") {
     fatal_stop(runtime_variable_failure(L"C:\\Apps\\L\\webview2", ERROR_INVALID_PARAMETER));

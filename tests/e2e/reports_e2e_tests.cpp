@@ -54,6 +54,27 @@ TEST(FatalReport, HasItsShapeAndEndsWithTheFastFailStatus) {
   }
 }
 
+// Without exceptions, the standard library's failures end the process as a
+// fatal stop does; running out of memory reports without allocating.
+TEST(StandardLibraryFailures, EndWithTheFastFailStatusAndTheirReport) {
+  struct Case {
+    std::string_view failure;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"out_of_memory", "memory allocation of 4611686018427387904 bytes failed\n"},
+      {"library_check",
+       "\nthread 'main' \\([0-9]+\\) panicked at src/standard_library_failures\\.cpp:[0-9]+:[0-9]+:\n"
+       "basic_string::substr: __pos \\(which is 3\\) > this->size\\(\\) \\(which is 2\\)\n"
+       "note: [^\n]+\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run_report_child(c.failure, ErrorStream::Pipe);
+    EXPECT_EQ(outcome.status, STATUS_FAST_FAIL) << c.failure;
+    EXPECT_TRUE(std::regex_match(outcome.error_text, std::regex(c.report))) << outcome.error_text;
+  }
+}
+
 // The status is the system's to give (Wine ends the process with 0): only
 // the report is checked.
 TEST(StackOverflowReport, IsOneLineNamingTheThread) {

@@ -282,3 +282,31 @@ TEST(MainWindowSetUp, ATouchRegistrationThatFailsIsTheWindowsFailure) {
     EXPECT_EQ(FindWindowW(nullptr, L"main window touch"), nullptr) << "the half-made window is gone";
   }).join();
 }
+
+// Each thread initialises COM and OLE for itself, once, however many windows
+// it makes.
+TEST(MainWindowSetUp, InitialisesComAndOleOnceOnEachThread) {
+  for (int thread = 0; thread < 2; ++thread) {
+    std::vector<std::string> initialisations;
+    std::thread([&] {
+      mark_main_thread();
+      const EventLoop loop = create_event_loop();
+      const WindowSetUpRecorder recorder(false);
+      steps.clear();
+      for (int window = 0; window < 2; ++window) {
+        std::variant<MainWindow, OsError> created =
+            create_main_window(loop, WindowAttributes{L"main window set-up", SIZE{640, 480}});
+        ASSERT_TRUE(std::holds_alternative<MainWindow>(created));
+        give_up_window(std::get<MainWindow>(std::move(created)));
+      }
+      handle_pending_messages();
+      for (const std::string& step : steps) {
+        if (step.starts_with("CoInitializeEx") || step == "OleInitialize") {
+          initialisations.push_back(step);
+        }
+      }
+    }).join();
+    EXPECT_EQ(initialisations, (std::vector<std::string>{"CoInitializeEx(apartment-threaded)", "OleInitialize"}))
+        << "thread " << thread;
+  }
+}

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/com_ptr.h"
+#include "base/thread_flag.h"
 #include "base/unique_window.h"
 #include "base/window_class.h"
 #include "window/toolkit/dark_mode.h"
@@ -89,20 +90,21 @@ LRESULT CALLBACK translate_to_events(HWND window, UINT message, WPARAM wparam, L
 }
 
 
+ThreadFlag com_apartment_initialized;
+ThreadFlag ole_initialized;
+
 // The main thread is a single-threaded apartment, initialised once.
 void initialize_com_apartment() {
-  static thread_local bool initialized = false;
-  if (!initialized) {
+  if (!com_apartment_initialized.is_set()) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    initialized = true;
+    com_apartment_initialized.set();
   }
 }
 
 void initialize_ole() {
-  static thread_local bool initialized = false;
-  if (!initialized) {
+  if (!ole_initialized.is_set()) {
     OleInitialize(nullptr);
-    initialized = true;
+    ole_initialized.set();
   }
 }
 

@@ -1,0 +1,102 @@
+// What the standard library does when memory runs out or when it is misused.
+//
+// The launcher is built without exceptions: none of its code throws or
+// catches one, and one could only have ended it. The library's own versions
+// of these functions throw, and throwing links the whole exception runtime
+// (the unwinder, the demangler of type names, a printf and a threads
+// library): more than half of the program's size. These versions end the
+// process as a fatal stop does instead.
+//
+// The __throw_* functions are the library's one place for its failed checks.
+// Were the launcher to use one not defined here, the library's file of them
+// would be linked for it and clash with these at link time, so none is missed
+// without notice.
+
+#include <atomic>
+#include <charconv>
+#include <cstdarg>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "launcher/reports.h"
+
+namespace {
+
+// Written without allocating: "memory allocation of <bytes> bytes failed".
+// A console takes the text only after a conversion that allocates; should that
+// fail in turn, the process ends without the text.
+[[noreturn]] void stop_out_of_memory(std::size_t bytes) {
+  static std::atomic_flag reporting = ATOMIC_FLAG_INIT;
+  if (!reporting.test_and_set()) {
+    constexpr std::string_view BEFORE = "memory allocation of ";
+    constexpr std::string_view AFTER = " bytes failed\n";
+    char text[BEFORE.size() + 20 + AFTER.size()];
+    char* end = text + BEFORE.copy(text, BEFORE.size());
+    end = std::to_chars(end, end + 20, bytes).ptr;
+    end += AFTER.copy(end, AFTER.size());
+    write_standard_error(std::string_view(text, static_cast<std::size_t>(end - text)));
+  }
+  stop_at_once();
+}
+
+// The library's messages of failed range checks, with their "%zu" and "%s"
+// filled in.
+std::string formatted_check(const char* format, va_list arguments) {
+  std::string message;
+  for (const char* at = format; *at != '\0'; ++at) {
+    const std::string_view rest(at);
+    if (rest.starts_with("%zu")) {
+      message += std::to_string(va_arg(arguments, std::size_t));
+      at += 2;
+    } else if (rest.starts_with("%s")) {
+      message += va_arg(arguments, const char*);
+      at += 1;
+    } else if (rest.starts_with("%%")) {
+      message += '%';
+      at += 1;
+    } else {
+      message += *at;
+    }
+  }
+  return message;
+}
+
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+  if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) {
+    return block;
+  }
+  stop_out_of_memory(bytes);
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+
+// The size of the block is passed only where the compiler has sized
+// deallocation (GCC; Clang when asked for it).
+#ifdef __cpp_sized_deallocation
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#endif
+
+namespace std {
+
+// A request larger than any allocation can be.
+void __throw_bad_alloc() { fatal_stop("memory allocation too large"); }
+
+void __throw_bad_array_new_length() { fatal_stop("array length too large to allocate"); }
+
+void __throw_length_error(const char* message) { fatal_stop(message); }
+
+void __throw_logic_error(const char* message) { fatal_stop(message); }
+
+void __throw_out_of_range_fmt(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string message = formatted_check(format, arguments);
+  va_end(arguments);
+  fatal_stop(message);
+}
+
+}  // namespace std
