@@ -12,10 +12,19 @@
 // and the launcher's figures as ratios to each floor's ("host_floor" in the
 // names of the ratios to the minimal WebView2 host).
 //
-//   launcher_bench.exe [repetitions]
+//   launcher_bench.exe [repetitions [programs folder]]
+//
+// The programs folder holds the lumatrove.exe, minimal_window.exe and
+// web_view_floor.exe measured, all three built with the same flags:
+// scripts/bench names the bench preset's build, where they are built as the
+// product ships (optimised for size, no debug sections). Without it, the
+// ones beside this driver are measured. The server, the loader and the
+// runtime are always this build's.
 //
 // Prints every figure with its minimum, median and maximum, and one
 // "BENCH name=... unit=..." line per figure for machines.
+#include <windows.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -97,13 +106,28 @@ bool online_port_free() {
   return free;
 }
 
-// The installation with the floor programs laid out beside the launcher, so
-// that they start from the same kind of place and the WebView2 host finds the
-// same loader and runtime as the launcher.
-Installation bench_installation() {
+// The folder of the programs measured: the second argument (which the C
+// runtime gives in the system's code page), or this driver's own build.
+std::wstring programs_folder(int argc, char** argv) {
+  if (argc < 3) {
+    return build_directory();
+  }
+  const int length = MultiByteToWideChar(CP_ACP, 0, argv[2], -1, nullptr, 0);
+  std::wstring folder(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, argv[2], -1, folder.data(), length);
+  folder.resize(folder.size() - 1);
+  return folder;
+}
+
+// The installation of the launcher from the programs folder, with the floor
+// programs from the same folder laid out beside it, so that they start from
+// the same kind of place and the WebView2 host finds the same loader and
+// runtime as the launcher.
+Installation bench_installation(const std::wstring& programs) {
   InstallationOptions layout;
+  layout.launcher_program = programs + L"\\lumatrove.exe";
   for (const FloorProgram& floor : {MINIMAL_PROGRAM, HOST_FLOOR_PROGRAM}) {
-    layout.extra_files.push_back(build_directory() + L"\\" + std::wstring(floor.file_name));
+    layout.extra_files.push_back(programs + L"\\" + std::wstring(floor.file_name));
   }
   return Installation(layout);
 }
@@ -361,10 +385,10 @@ void print_idle_figures(const Figures& figures) {
 int main(int argc, char** argv) {
   const std::optional<int> repetitions = repetitions_argument(argc, argv, DEFAULT_REPETITIONS);
   if (!repetitions) {
-    std::fprintf(stderr, "usage: launcher_bench [repetitions]\n");
+    std::fprintf(stderr, "usage: launcher_bench [repetitions [programs folder]]\n");
     return 2;
   }
-  const Installation installation = bench_installation();
+  const Installation installation = bench_installation(programs_folder(argc, argv));
   if (!installation.ready()) {
     note("could not lay out the installation");
     return 1;

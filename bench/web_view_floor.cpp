@@ -14,13 +14,23 @@
 // checks nothing and reports nothing: a failed step leaves the window empty.
 // The benchmarks run it from the launcher's installation directory, so that
 // both find the same loader and runtime.
+//
+// How it is built for the figures: by the bench preset (build/bench), with
+// the launcher's release flags (MinSizeRel, stripped: no debug sections) and,
+// like the product's code, without exceptions (bench/CMakeLists.txt). It
+// allocates nothing through the C++ runtime (static completion handlers, a
+// fixed path buffer): a std::wstring or an operator new would link the C++
+// exception runtime, some 170 KiB that Wine copies into the private memory of
+// a program whose sections are not page-aligned, and the floor would no
+// longer be the smallest host.
 #include "bench/web_view_floor.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <ole2.h>
 
-#include <string>
+#include <cwchar>
+#include <iterator>
 
 #include "base/com_implementation.h"
 #include "base/com_ptr.h"
@@ -52,27 +62,35 @@ class ControllerCreated final : public ComImplementation<ICoreWebView2CreateCore
   }
 };
 
+// The completion handlers are static objects: the reference each holds from
+// the start is never given up, so the runtime's releases never delete them,
+// and the program needs no heap allocation of the C++ runtime.
+ControllerCreated controller_created;
+
 class EnvironmentCreated final : public ComImplementation<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> {
  public:
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, ICoreWebView2Environment* environment) override {
     if (SUCCEEDED(error) && environment != nullptr) {
-      const ComPtr<ControllerCreated> completion(new ControllerCreated);
-      environment->CreateCoreWebView2Controller(main_window, completion.get());
+      environment->CreateCoreWebView2Controller(main_window, &controller_created);
     }
     return S_OK;
   }
 };
 
-// The "webview2" folder beside the program, or none.
-std::wstring private_runtime_folder() {
-  wchar_t program[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
-  std::wstring folder(program, length);
-  folder.erase(folder.find_last_of(L'\\') + 1);
-  folder += L"webview2";
-  const DWORD attributes = GetFileAttributesW(folder.c_str());
-  const bool is_folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  return is_folder ? folder : std::wstring();
+EnvironmentCreated environment_created;
+
+// The "webview2" folder beside the program, written into `folder`; false
+// when there is none (or its path does not fit).
+bool find_private_runtime_folder(wchar_t (&folder)[MAX_PATH]) {
+  constexpr wchar_t NAME[] = L"webview2";
+  const DWORD length = GetModuleFileNameW(nullptr, folder, MAX_PATH);
+  wchar_t* const separator = length > 0 && length < MAX_PATH ? std::wcsrchr(folder, L'\\') : nullptr;
+  if (separator == nullptr || separator + std::size(NAME) >= std::end(folder)) {
+    return false;
+  }
+  std::wcscpy(separator + 1, NAME);
+  const DWORD attributes = GetFileAttributesW(folder);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -110,10 +128,10 @@ int main() {
   ShowWindow(main_window, SW_SHOWMAXIMIZED);
   // Its completion arrives through the message loop below, and so does the
   // controller's.
-  const std::wstring runtime_folder = private_runtime_folder();
-  const ComPtr<EnvironmentCreated> completion(new EnvironmentCreated);
-  CreateCoreWebView2EnvironmentWithOptions(runtime_folder.empty() ? nullptr : runtime_folder.c_str(), L"", nullptr,
-                                           completion.get());
+  wchar_t runtime_folder[MAX_PATH];
+  const bool has_runtime_folder = find_private_runtime_folder(runtime_folder);
+  CreateCoreWebView2EnvironmentWithOptions(has_runtime_folder ? runtime_folder : nullptr, L"", nullptr,
+                                           &environment_created);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);

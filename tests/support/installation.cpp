@@ -77,7 +77,9 @@ Installation::Installation(const InstallationOptions& options)
   ready_ = create_directory_all(directory_) == ERROR_SUCCESS &&
            create_directory_all(working_directory_) == ERROR_SUCCESS &&
            create_directory_all(local_app_data_) == ERROR_SUCCESS &&
-           copy_file(build_directory() + L"\\lumatrove.exe", launcher()) &&
+           copy_file(options.launcher_program.empty() ? build_directory() + L"\\lumatrove.exe"
+                                                      : options.launcher_program,
+                     launcher()) &&
            lay_out_loader(options.web_view_loader, directory_ + L"\\WebView2Loader.dll") &&
            lay_out_server(options.server, directory_ + L"\\rove.exe") &&
            create_directory_all(assets_dir()) == ERROR_SUCCESS &&

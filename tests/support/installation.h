@@ -41,6 +41,8 @@ struct InstallationOptions {
   // Further built files copied beside the launcher (full paths), such as a
   // library it imports.
   std::vector<std::wstring> extra_files;
+  // The lumatrove.exe laid out (a full path); empty: the one this build made.
+  std::wstring launcher_program;
 };
 
 // A temporary installation of the launcher as it is built: lumatrove.exe,
