@@ -27,11 +27,10 @@ std::string_view current_thread_name();
 // The fatal report as it is written for a failed check at `where`.
 std::string fatal_report(std::string_view message, const SourceLocation& where);
 
-// Writes the fatal report and ends the process at once with the fast-fail
-// instruction (status 0xC0000409); no exit handler or destructor runs.
 // Ends the process at once with the fast-fail instruction (status
-// 0xC0000409), writing nothing.
+// 0xC0000409), writing nothing; no exit handler or destructor runs.
 [[noreturn]] void stop_at_once();
 
+// Writes the fatal report and ends the process as stop_at_once does.
 [[noreturn]] void fatal_stop(std::string_view message,
                              const SourceLocation& where = SourceLocation::current());
