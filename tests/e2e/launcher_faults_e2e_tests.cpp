@@ -63,16 +63,18 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
     ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
     const Installation installation(with_seamed_launcher());
     ASSERT_TRUE(installation.ready());
-    ChildProcess launcher(launcher_with_fault(installation, c.fault));
+    const std::wstring signal_file = installation.root() + L"\\server-watched";
+    ChildProcess launcher(with_server_held(launcher_with_fault(installation, c.fault), signal_file));
     ASSERT_TRUE(launcher.started());
     // The touch failure comes after the full local path, server included.
-    std::optional<RoveRecord> record;
+    std::unique_ptr<WatchedServer> server;
     if (c.local_path_taken) {
-      record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
+      const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
       ASSERT_TRUE(record.has_value());
+      server = std::make_unique<WatchedServer>(record->process_id);
+      ASSERT_TRUE(server->found());
+      ASSERT_TRUE(release_server(signal_file));
     }
-    const std::unique_ptr<WatchedServer> server =
-        record ? std::make_unique<WatchedServer>(record->process_id) : nullptr;
     const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), START_WAIT_MS);
     EXPECT_EQ(end.status, STATUS_FAST_FAIL);
     EXPECT_TRUE(std::regex_search(end.error_text, std::regex(c.report))) << end.error_text;

@@ -108,6 +108,7 @@ ChildOptions Installation::program_options(const std::wstring& file_name) const 
       {L"ROVE_STANDIN_RECORD_DIR", std::nullopt},
       {L"ROVE_STANDIN_BIND_DELAY_MS", std::nullopt},
       {L"ROVE_STANDIN_CRASH_ON_REQUEST", std::nullopt},
+      {L"ROVE_STANDIN_LISTEN_AFTER", std::nullopt},
       {STANDIN_TRACE_VARIABLE, std::nullopt},
       {STANDIN_NO_RUNTIME_VARIABLE, std::nullopt},
       {STANDIN_ENVIRONMENT_VERSION_VARIABLE, std::nullopt},

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "support/files.h"
 #include "support/online_service.h"
 #include "support/test_constants.h"
 #include "support/window_driver.h"
@@ -32,6 +33,13 @@ ChildOptions with_standin_switches(ChildOptions options, const StandInSwitches& 
   }
   return options;
 }
+
+ChildOptions with_server_held(ChildOptions options, const std::wstring& signal_file) {
+  options.environment[L"ROVE_STANDIN_LISTEN_AFTER"] = signal_file;
+  return options;
+}
+
+bool release_server(const std::wstring& signal_file) { return write_file(signal_file, ""); }
 
 std::wstring local_page_url(std::uint16_t port) { return L"http://127.0.0.1:" + std::to_wstring(port) + L"/lum"; }
 
@@ -74,11 +82,13 @@ LocalLauncher::LocalLauncher(const Installation& installation, StandInSwitches s
 LocalLauncher::LocalLauncher(const Installation& installation, StandInSwitches switches, const ChildOptions& options)
     : trace_file_(installation.root() + L"\\trace.txt") {
   switches.trace_file = trace_file_;
-  launcher.emplace(with_standin_switches(options, switches));
+  const std::wstring signal_file = installation.root() + L"\\server-watched";
+  launcher.emplace(with_server_held(with_standin_switches(options, switches), signal_file));
   record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
   if (record) {
     server = std::make_unique<WatchedServer>(record->process_id);
   }
+  release_server(signal_file);
 }
 
 bool LocalLauncher::started() const {

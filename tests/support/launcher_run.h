@@ -20,6 +20,15 @@
 // The launcher's options with the stand-in runtime's switches added.
 ChildOptions with_standin_switches(ChildOptions options, const StandInSwitches& switches);
 
+// The options with the stand-in server held, once it has written its record,
+// from listening until `signal_file` exists. A launcher whose web view fails
+// ends as soon as its server listens, and the job ends the server with it: a
+// test that opens the server only then would no longer find it.
+ChildOptions with_server_held(ChildOptions options, const std::wstring& signal_file);
+
+// Lets the held server listen.
+bool release_server(const std::wstring& signal_file);
+
 // The page the launcher opens on the local path for a port.
 std::wstring local_page_url(std::uint16_t port);
 
@@ -50,7 +59,7 @@ LauncherEnd wait_for_launcher_end(ChildProcess& launcher, const WatchedServer* s
 // The launcher started on the local path from an installation, with the
 // stand-in runtime steered by `switches` and tracing into the installation's
 // folder, and the server it started, found through the stand-in's record in
-// `state_dir`.
+// `state_dir`, opened before it listens (with_server_held).
 class LocalLauncher {
  public:
   explicit LocalLauncher(const Installation& installation, StandInSwitches switches = {});

@@ -32,6 +32,12 @@
 //                                     milliseconds, then bind and write it
 //                                     again: a test learns the port in time
 //                                     to take it first;
+//   ROVE_STANDIN_LISTEN_AFTER=<path>  wait after writing the record until
+//                                     the file <path> exists before
+//                                     listening: a test that opens the
+//                                     server first holds on to it even when
+//                                     the launcher ends, and the job with it,
+//                                     as soon as the server listens;
 //   ROVE_STANDIN_CRASH_ON_REQUEST=1   crash with an unhandled access
 //                                     violation when the first request
 //                                     arrives (a bare connect, as the
@@ -66,6 +72,7 @@ constexpr std::size_t REQUEST_LIMIT = 16 * 1024;
 constexpr DWORD RECEIVE_TIMEOUT_MS = 5000;
 constexpr int REPLACE_ATTEMPTS = 100;
 constexpr DWORD REPLACE_RETRY_MS = 10;
+constexpr DWORD SIGNAL_POLL_MS = 10;
 
 struct LocalFreeTraits {
   using Value = wchar_t**;
@@ -468,6 +475,11 @@ int main() {
   }
   if (const std::optional<unsigned> delay = environment_number(L"ROVE_STANDIN_LISTEN_DELAY_MS")) {
     Sleep(*delay);
+  }
+  if (const std::optional<std::wstring> signal = environment_value(L"ROVE_STANDIN_LISTEN_AFTER")) {
+    while (GetFileAttributesW(signal->c_str()) == INVALID_FILE_ATTRIBUTES) {
+      Sleep(SIGNAL_POLL_MS);
+    }
   }
   if (!listener || listen(listener.get(), SOMAXCONN) != 0) {
     return EXIT_NO_LISTENER;
