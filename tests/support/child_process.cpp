@@ -1,7 +1,9 @@
 #include "support/child_process.h"
 
+#include <cstdio>
 #include <vector>
 
+#include "base/text.h"
 #include "launcher/paths.h"
 #include "support/files.h"
 #include "support/native_process.h"
@@ -94,7 +96,12 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     process_.reset(created.hProcess);
     CloseHandle(created.hThread);
     id_ = created.dwProcessId;
+    return;
   }
+  // The test sees only that it did not start; the reason goes to its output.
+  const DWORD error = GetLastError();
+  std::fprintf(stderr, "ChildProcess: %s did not start: error %lu\n", utf8_from_wide(options.program).c_str(),
+               static_cast<unsigned long>(error));
 }
 
 ChildProcess::~ChildProcess() {

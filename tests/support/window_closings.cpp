@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr DWORD FOREGROUND_WAIT_MS = 10000;
+
 bool send_close(HWND window) { return send_and_wait(window, WM_CLOSE); }
 
 bool post_two_closes(HWND window) {
@@ -12,7 +14,13 @@ bool post_two_closes(HWND window) {
 
 bool choose_close_in_window_menu(HWND window) { return send_and_wait(window, WM_SYSCOMMAND, SC_CLOSE); }
 
-bool type_alt_f4(HWND) {
+// The keys go to the foreground window, which in a parallel run may be
+// another test's: the window is brought there first.
+bool type_alt_f4(HWND window) {
+  if (!SetForegroundWindow(window) ||
+      !wait_until([window] { return GetForegroundWindow() == window; }, FOREGROUND_WAIT_MS)) {
+    return false;
+  }
   INPUT keys[4]{};
   const WORD sequence[] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
   for (size_t i = 0; i < 4; ++i) {

@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <string>
 
 #include "base/system_function.h"
@@ -111,7 +112,17 @@ std::optional<SIZE> restored_client_size(HWND window, DWORD timeout_ms) {
 
 bool send_and_wait(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   DWORD_PTR result = 0;
-  return SendMessageTimeoutW(window, message, wparam, lparam, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &result) != 0;
+  // A window whose thread is slow under load is waited for up to the
+  // timeout, not given up on as hung.
+  if (SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, SEND_TIMEOUT_MS, &result) != 0) {
+    return true;
+  }
+  // The test sees only that it failed; the reason goes to its output.
+  const DWORD error = GetLastError();
+  std::fprintf(stderr, "send_and_wait: message 0x%04X to window %p failed: error %lu, the window %s\n", message,
+               static_cast<void*>(window), static_cast<unsigned long>(error),
+               IsWindow(window) ? "still there" : "gone");
+  return false;
 }
 
 bool post_quit_to_window_thread(HWND window) {
