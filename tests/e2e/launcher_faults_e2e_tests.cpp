@@ -63,8 +63,7 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
     ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
     const Installation installation(with_seamed_launcher());
     ASSERT_TRUE(installation.ready());
-    const std::wstring signal_file = installation.root() + L"\\server-watched";
-    ChildProcess launcher(with_server_held(launcher_with_fault(installation, c.fault), signal_file));
+    ChildProcess launcher(with_server_held(launcher_with_fault(installation, c.fault), installation));
     ASSERT_TRUE(launcher.started());
     // The touch failure comes after the full local path, server included.
     std::unique_ptr<WatchedServer> server;
@@ -73,7 +72,7 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
       ASSERT_TRUE(record.has_value());
       server = std::make_unique<WatchedServer>(record->process_id);
       ASSERT_TRUE(server->found());
-      ASSERT_TRUE(release_server(signal_file));
+      ASSERT_TRUE(release_server(installation));
     }
     const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), START_WAIT_MS);
     EXPECT_EQ(end.status, STATUS_FAST_FAIL);

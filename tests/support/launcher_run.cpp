@@ -25,6 +25,11 @@ std::string regex_literal(std::string_view text) {
   return escaped;
 }
 
+// The file whose appearance lets a held server listen.
+std::wstring server_release_file(const Installation& installation) {
+  return installation.root() + L"\\server-released";
+}
+
 }  // namespace
 
 ChildOptions with_standin_switches(ChildOptions options, const StandInSwitches& switches) {
@@ -34,12 +39,12 @@ ChildOptions with_standin_switches(ChildOptions options, const StandInSwitches& 
   return options;
 }
 
-ChildOptions with_server_held(ChildOptions options, const std::wstring& signal_file) {
-  options.environment[L"ROVE_STANDIN_LISTEN_AFTER"] = signal_file;
+ChildOptions with_server_held(ChildOptions options, const Installation& installation) {
+  options.environment[L"ROVE_STANDIN_LISTEN_AFTER"] = server_release_file(installation);
   return options;
 }
 
-bool release_server(const std::wstring& signal_file) { return write_file(signal_file, ""); }
+bool release_server(const Installation& installation) { return write_file(server_release_file(installation), ""); }
 
 std::wstring local_page_url(std::uint16_t port) { return L"http://127.0.0.1:" + std::to_wstring(port) + L"/lum"; }
 
@@ -82,13 +87,12 @@ LocalLauncher::LocalLauncher(const Installation& installation, StandInSwitches s
 LocalLauncher::LocalLauncher(const Installation& installation, StandInSwitches switches, const ChildOptions& options)
     : trace_file_(installation.root() + L"\\trace.txt") {
   switches.trace_file = trace_file_;
-  const std::wstring signal_file = installation.root() + L"\\server-watched";
-  launcher.emplace(with_server_held(with_standin_switches(options, switches), signal_file));
+  launcher.emplace(with_server_held(with_standin_switches(options, switches), installation));
   record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
   if (record) {
     server = std::make_unique<WatchedServer>(record->process_id);
   }
-  release_server(signal_file);
+  release_server(installation);
 }
 
 bool LocalLauncher::started() const {

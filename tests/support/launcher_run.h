@@ -20,14 +20,15 @@
 // The launcher's options with the stand-in runtime's switches added.
 ChildOptions with_standin_switches(ChildOptions options, const StandInSwitches& switches);
 
-// The options with the stand-in server held, once it has written its record,
-// from listening until `signal_file` exists. A launcher whose web view fails
-// ends as soon as its server listens, and the job ends the server with it: a
-// test that opens the server only then would no longer find it.
-ChildOptions with_server_held(ChildOptions options, const std::wstring& signal_file);
+// The options with the installation's stand-in server held, once it has
+// written its record, from listening until release_server. A launcher whose
+// web view fails ends as soon as its server listens, and the job ends the
+// server with it: a test that opens the server only then would no longer
+// find it.
+ChildOptions with_server_held(ChildOptions options, const Installation& installation);
 
 // Lets the held server listen.
-bool release_server(const std::wstring& signal_file);
+bool release_server(const Installation& installation);
 
 // The page the launcher opens on the local path for a port.
 std::wstring local_page_url(std::uint16_t port);
