@@ -1,10 +1,9 @@
 #include "support/window_closings.h"
 
+#include "support/test_constants.h"
 #include "support/window_driver.h"
 
 namespace {
-
-constexpr DWORD FOREGROUND_WAIT_MS = 10000;
 
 bool send_close(HWND window) { return send_and_wait(window, WM_CLOSE); }
 
@@ -18,7 +17,7 @@ bool choose_close_in_window_menu(HWND window) { return send_and_wait(window, WM_
 // another test's: the window is brought there first.
 bool type_alt_f4(HWND window) {
   if (!SetForegroundWindow(window) ||
-      !wait_until([window] { return GetForegroundWindow() == window; }, FOREGROUND_WAIT_MS)) {
+      !wait_until([window] { return GetForegroundWindow() == window; }, EVENT_WAIT_MS)) {
     return false;
   }
   INPUT keys[4]{};
