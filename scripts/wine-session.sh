@@ -16,6 +16,26 @@ wine_session_cleanup() {
   return 0
 }
 
+# Stops the session with a message and the tail of the log that explains it.
+#   wine_session_fail <what failed> <log file>
+wine_session_fail() {
+  echo "wine-session: $1" >&2
+  if [ -s "$2" ]; then
+    echo "wine-session: the last lines of its output ($2):" >&2
+    tail -n 20 "$2" | sed 's/^/  /' >&2
+  fi
+  exit 1
+}
+
+# Runs one step of the prefix's preparation, its output appended to the log;
+# a failing step stops the session.
+#   wine_session_step <what failed> <log file> <command> [<argument>...]
+wine_session_step() {
+  local failure=$1 log=$2
+  shift 2
+  "$@" >>"$log" 2>&1 </dev/null || wine_session_fail "$failure (status $?)" "$log"
+}
+
 wine_session_start() {
   local build_dir
   build_dir=$(cd "$1" && pwd)
@@ -26,34 +46,60 @@ wine_session_start() {
   trap wine_session_cleanup EXIT
 
   # Xvfb picks a free display number itself and writes it to the file.
-  local display_file
+  local display_file xvfb_log
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_log=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$display_file" >"$xvfb_log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$display_file" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
-  export DISPLAY=":$(head -n 1 "$display_file")"
+  local display_number
+  display_number=$(head -n 1 "$display_file")
   rm -f "$display_file"
+  if ! [[ "$display_number" =~ ^[0-9]+$ ]]; then
+    if kill -0 "$XVFB_PID" 2>/dev/null; then
+      wine_session_fail "the virtual display (Xvfb) named no display within 10 s" "$xvfb_log"
+    fi
+    wine_session_fail "the virtual display (Xvfb) ended at its start" "$xvfb_log"
+  fi
+  rm -f "$xvfb_log"
+  export DISPLAY=":$display_number"
 
   if [ ! -e "$WINEPREFIX/.lumatrove-ready" ]; then
     echo "Preparing the Wine prefix in $WINEPREFIX"
-    wineboot --init >/dev/null 2>&1
-    wineserver -w
+    local wine_log="$build_dir/wineprefix-setup.log"
+    : >"$wine_log"
+    wine_session_step "wineboot --init failed" "$wine_log" wineboot --init
+    wine_session_step "the Wine server did not end after wineboot" "$wine_log" wineserver -w
     # No crash dialog and no debugger on an unhandled exception: the process
     # just ends with the exception's status.
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
-    wineserver -w
+    wine_session_step "the crash dialog could not be turned off" "$wine_log" \
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+    # A fresh prefix may have no debugger entry: only its presence afterwards
+    # is a failure.
+    wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+      >>"$wine_log" 2>&1 || true
+    if wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
+      >>"$wine_log" 2>&1; then
+      wine_session_fail "the debugger for unhandled exceptions could not be removed" "$wine_log"
+    fi
+    wine_session_step "the screen's DPI could not be set to 96" "$wine_log" \
+      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f
+    wine_session_step "the Wine server did not end after the settings" "$wine_log" wineserver -w
+    rm -f "$wine_log"
     touch "$WINEPREFIX/.lumatrove-ready"
   fi
-  wineserver -p
+  local start_log="$build_dir/wine-session-start.log"
+  : >"$start_log"
+  wine_session_step "the Wine server did not start" "$start_log" wineserver -p
   # Start Wine's own services now, detached from any output the tests
   # capture: started later by a test program, they would inherit its pipes
   # and keep them open.
-  "$(wine_loader)" cmd /c exit </dev/null >/dev/null 2>&1
+  wine_session_step "Wine runs no program in $WINEPREFIX" "$start_log" "$(wine_loader)" cmd /c exit
+  rm -f "$start_log"
   # The same for the desktop process, which Wine starts for the first window
   # (rundll32 makes one): started by a test's child, it would keep that
   # child's standard error pipe open for the rest of the session. Wine ends
