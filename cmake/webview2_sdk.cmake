@@ -6,7 +6,9 @@
 # scripts/install-deps fetches it with `dotnet restore` into
 # build/webview2-sdk; a machine without dotnet names an unpacked package
 # folder in LUMATROVE_WEBVIEW2_SDK. Either way its files must be those of the
-# pinned version (webview2_sdk/SHA256SUMS). Sets:
+# pinned version (webview2_sdk/SHA256SUMS). Where it is missing, the tests
+# that need it are skipped, except with the environment variable CI set to a
+# true value, where configuring the tests fails. Sets:
 #   LUMATROVE_WEBVIEW2_SDK_VERSION  the pinned version
 #   LUMATROVE_WEBVIEW2_SDK_DIR      the package folder, empty where there is none
 #   LUMATROVE_WEBVIEW2_SDK_MISSING  what is missing and how to supply it, where it is
@@ -32,6 +34,13 @@ else()
   set(LUMATROVE_WEBVIEW2_SDK_DIR "")
   set(LUMATROVE_WEBVIEW2_SDK_MISSING
       "the WebView2 SDK ${LUMATROVE_WEBVIEW2_SDK_VERSION} is missing: run scripts/install-deps (needs dotnet) or configure with -DLUMATROVE_WEBVIEW2_SDK=<unpacked Microsoft.Web.WebView2 ${LUMATROVE_WEBVIEW2_SDK_VERSION} package>")
+  # On CI the launcher-level tests must run: a build of the tests without the
+  # SDK stops here instead of skipping them.
+  set(continuous_integration "$ENV{CI}")
+  # (The leading space keeps CMake from wrapping the message: it stays one line.)
+  if(continuous_integration AND LUMATROVE_BUILD_TESTS)
+    message(FATAL_ERROR " ${LUMATROVE_WEBVIEW2_SDK_MISSING}")
+  endif()
   message(STATUS "${LUMATROVE_WEBVIEW2_SDK_MISSING}")
 endif()
 
