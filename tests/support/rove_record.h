@@ -31,6 +31,10 @@ struct RoveRecord {
 // The record's file name inside the state directory.
 inline constexpr std::wstring_view ROVE_RECORD_NAME = L"rove-standin-record.txt";
 
+// The file beside the record to which the stand-in appends the request line
+// of every request it receives ("GET /lum HTTP/1.1"), one per line.
+inline constexpr std::wstring_view ROVE_REQUESTS_NAME = L"rove-standin-requests.txt";
+
 // The one line the stand-in writes to its standard error stream once it has
 // written its record: the launcher's standard error receives it too, since
 // the server inherits that stream.

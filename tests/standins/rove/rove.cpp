@@ -9,6 +9,8 @@
 // (/lum and /lum/ give index.html), one connection after another, until it is
 // ended from outside. It writes one line to its standard error stream right
 // after the record (rove_standin_start_line in tests/support/rove_record.h).
+// It appends the request line of every request it receives to
+// <dir>\rove-standin-requests.txt, so that a test sees what was asked of it.
 //
 // The record is complete whenever it exists (written to a temporary file and
 // moved into place), and it exists before the socket listens: whoever has
@@ -396,7 +398,21 @@ void send_all(const UniqueSocket& socket, std::string_view data) {
   }
 }
 
-void serve_connection(const UniqueSocket& connection, const std::wstring& assets_dir, bool crash_on_request) {
+// Appends one request line to the log beside the record.
+void log_request(const std::wstring& record_dir, std::string_view line) {
+  const std::wstring path = record_dir + L"\\" + std::wstring(ROVE_REQUESTS_NAME);
+  const UniqueFileHandle log(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!log) {
+    return;
+  }
+  const std::string entry = std::string(line) + "\n";
+  DWORD written = 0;
+  WriteFile(log.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
+}
+
+void serve_connection(const UniqueSocket& connection, const std::wstring& assets_dir, const std::wstring& record_dir,
+                      bool crash_on_request) {
   const DWORD timeout = RECEIVE_TIMEOUT_MS;
   setsockopt(connection.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
   std::string request;
@@ -415,6 +431,7 @@ void serve_connection(const UniqueSocket& connection, const std::wstring& assets
     RaiseException(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), EXCEPTION_NONCONTINUABLE, 0, nullptr);
   }
   const std::string_view line = std::string_view(request).substr(0, request.find("\r\n"));
+  log_request(record_dir, line);
   const std::size_t first_space = line.find(' ');
   const std::size_t second_space = line.find(' ', first_space + 1);
   Response response;
@@ -496,6 +513,6 @@ int main() {
       record.first_connection_at = precise_system_time();
       write_record(record_dir, record);
     }
-    serve_connection(connection, options->assets_dir, crash_on_request);
+    serve_connection(connection, options->assets_dir, record_dir, crash_on_request);
   }
 }

@@ -1,0 +1,157 @@
+// The launcher against a real WebView2 runtime: an installed (Evergreen)
+// runtime, found by the vendor's loader because the installation has no
+// private "webview2" folder. They run wherever such a runtime is installed
+// (the hosted Windows runners) and skip elsewhere, each with one line.
+// What these tests expect of the real runtime is listed in tests/README.md:
+// no run here can confirm it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "base/co_task_mem_string.h"
+#include "support/files.h"
+#include "support/installation.h"
+#include "support/launcher_run.h"
+#include "support/online_service.h"
+#include "support/rove_record.h"
+#include "support/test_constants.h"
+#include "support/window_driver.h"
+
+namespace {
+
+// The page the stand-in server serves at /lum: its script posts a message
+// through the launcher's window.ipc, then closes the page.
+constexpr std::string_view SMOKE_PAGE =
+    "<!doctype html><title>LUMATROVE smoke</title><script src=\"ready.js\"></script>\n";
+constexpr std::string_view SMOKE_SCRIPT = "window.ipc.postMessage(\"ready\");\nwindow.close();\n";
+constexpr wchar_t WEB_VIEW_HOST_CLASS_NAME[] = L"LumatroveWebViewHost";
+// A real runtime starts its browser processes first: far slower than the
+// stand-in.
+constexpr DWORD REAL_RUNTIME_WAIT_MS = 120000;
+
+// The version of the WebView2 runtime the vendor's loader finds without a
+// private folder; none where there is none (or no vendor's loader).
+std::optional<std::wstring> installed_runtime_version() {
+  const std::wstring loader = vendor_webview2_loader();
+  if (loader.empty()) {
+    return std::nullopt;
+  }
+  const HMODULE module = LoadLibraryExW(loader.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (module == nullptr) {
+    return std::nullopt;
+  }
+  using VersionFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
+  const auto generic = reinterpret_cast<void (*)()>(GetProcAddress(module, "GetAvailableCoreWebView2BrowserVersionString"));
+  const auto available_version = reinterpret_cast<VersionFunction>(generic);
+  std::optional<std::wstring> version;
+  LPWSTR text = nullptr;
+  const HRESULT result = available_version != nullptr ? available_version(nullptr, &text) : E_NOTIMPL;
+  const CoTaskMemString owned(text);
+  if (SUCCEEDED(result) && owned) {
+    version = std::wstring(text_of(owned));
+  }
+  FreeLibrary(module);
+  return version;
+}
+
+class RealRuntime : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (vendor_webview2_loader().empty()) {
+      GTEST_SKIP() << "no vendor's WebView2Loader.dll in this build: the smoke tests need the WebView2 SDK";
+    }
+    if (!installed_runtime_version()) {
+      GTEST_SKIP() << "no WebView2 runtime is installed here: the smoke tests run where one is (the hosted "
+                      "Windows runners)";
+    }
+    ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+  }
+
+  // An installation without a private runtime, so that the vendor's loader
+  // takes the installed one.
+  static InstallationOptions with_installed_runtime() {
+    InstallationOptions options;
+    options.private_runtime = std::nullopt;
+    return options;
+  }
+};
+
+// Whether the server's request log holds a request line for `path`, waiting
+// for it up to `milliseconds`.
+bool server_received(const Installation& installation, std::string_view path, DWORD milliseconds) {
+  const std::string wanted = "GET " + std::string(path) + " ";
+  const DWORD start = GetTickCount();
+  do {
+    const std::optional<std::string> log =
+        read_file(installation.state_dir() + L"\\" + std::wstring(ROVE_REQUESTS_NAME));
+    if (log && log->find(wanted) != std::string::npos) {
+      return true;
+    }
+    Sleep(100);
+  } while (GetTickCount() - start < milliseconds);
+  return false;
+}
+
+// Whether the web view's host window inside `window` is gone, waiting for it.
+bool host_window_gone(HWND window, DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  do {
+    if (FindWindowExW(window, nullptr, WEB_VIEW_HOST_CLASS_NAME, nullptr) == nullptr) {
+      return true;
+    }
+    Sleep(100);
+  } while (GetTickCount() - start < milliseconds);
+  return false;
+}
+
+}  // namespace
+
+// The real runtime loads the page and its script from the server this
+// launcher started; the script's window.close() takes the web view away and
+// leaves the main window; closing that ends the launcher and the server.
+TEST_F(RealRuntime, ShowsTheLocalPageWhoseScriptClosesItAndTheWindowEndsTheLauncher) {
+  const Installation installation(with_installed_runtime());
+  ASSERT_TRUE(installation.ready());
+  ASSERT_TRUE(write_file(installation.assets_dir() + L"\\index.html", SMOKE_PAGE));
+  ASSERT_TRUE(write_file(installation.assets_dir() + L"\\ready.js", SMOKE_SCRIPT));
+  LocalLauncher run(installation);
+  ASSERT_TRUE(run.started());
+  const HWND window = find_top_level_window(run.launcher->id(), LAUNCHER_TITLE, REAL_RUNTIME_WAIT_MS);
+  ASSERT_NE(window, nullptr);
+
+  EXPECT_TRUE(server_received(installation, "/lum", REAL_RUNTIME_WAIT_MS)) << "the page was not requested";
+  EXPECT_TRUE(server_received(installation, "/lum/ready.js", REAL_RUNTIME_WAIT_MS)) << "its script was not requested";
+  EXPECT_TRUE(host_window_gone(window, REAL_RUNTIME_WAIT_MS)) << "the page did not close itself";
+  EXPECT_TRUE(IsWindowVisible(window)) << "the main window stays after the page closed itself";
+  EXPECT_FALSE(run.launcher->wait_for_exit(0));
+
+  ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 0u);
+  EXPECT_TRUE(end.server_gone);
+}
+
+// A user data folder the runtime cannot make (below a file), forced through
+// the variable the vendor's loader reads: the creation fails, and the
+// launcher ends with its one-line error report and status 1.
+TEST_F(RealRuntime, AWebViewThatCannotBeCreatedEndsItWithTheErrorReport) {
+  const Installation installation(with_installed_runtime());
+  ASSERT_TRUE(installation.ready());
+  const std::wstring file = installation.root() + L"\\a-file";
+  ASSERT_TRUE(write_file(file, "not a folder"));
+  ChildOptions options = installation.launcher_options();
+  options.environment[L"WEBVIEW2_USER_DATA_FOLDER"] = file + L"\\user-data";
+  LocalLauncher run(installation, {}, options);
+  ASSERT_TRUE(run.started());
+
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 1u);
+  EXPECT_TRUE(end.server_gone);
+  // The runtime's own processes share the stream: the report is its last line.
+  const std::regex report(
+      "(^|\n)Error: WebView2Error\\((WindowsError|CompletionError|NullResult) \\{ call: \"[A-Za-z0-9]+\", "
+      "hresult: 0x[0-9A-F]{8}, message: \"[^\"\\n]*\" \\}\\)\n$");
+  EXPECT_TRUE(std::regex_search(end.error_text, report)) << end.error_text;
+}
