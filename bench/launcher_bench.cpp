@@ -410,7 +410,7 @@ void print_idle_figures(const Figures& figures) {
   const std::string span = "span_s=" + std::to_string(IDLE_SPAN_MS / 1000);
   print_figure({"idle_cpu_ms", span, "ms", "Launcher: processor time over 10 s, window open, nothing happening"},
                figures.idle_processor_ms);
-  print_floor_figures("idle_cpu_ms", span, "ms", "the same (the WebView2 floors with their page up)", figures,
+  print_floor_figures("idle_cpu_ms", span, "ms", "the same (a WebView2 floor with its page up)", figures,
                       &Figures::Floor::idle_processor_ms);
   print_figure({"private_memory_kib", "", "KiB", "Launcher: private memory at idle"}, figures.private_kib);
   print_floor_figures("private_memory_kib", "", "KiB", "private memory at idle", figures,
