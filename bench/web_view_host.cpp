@@ -25,6 +25,7 @@
 
 #include "base/com_implementation.h"
 #include "base/com_ptr.h"
+#include "bench/floor_window.h"
 #include "window/web_view/webview2_interfaces.h"
 
 namespace {
@@ -101,17 +102,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 int run_web_view_host(const wchar_t* title, const HostWindowCalls& calls) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   OleInitialize(nullptr);
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = window_procedure;
-  window_class.hInstance = instance;
-  window_class.lpszClassName = WINDOW_CLASS;
-  if (!RegisterClassExW(&window_class)) {
-    return 1;
-  }
-  main_window = CreateWindowExW(0, WINDOW_CLASS, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+  main_window = create_floor_window(WINDOW_CLASS, window_procedure, title);
   if (main_window == nullptr) {
     return 1;
   }
