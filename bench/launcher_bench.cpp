@@ -353,12 +353,15 @@ void print_floor_ratios(const std::string& name, const std::string& qualifiers, 
   }
 }
 
-// Each floor's figure, named <prefix>_<name>.
+// Each floor's figure, named <prefix>_<name>; the page note is added to the
+// description of the floors that show a page.
 void print_floor_figures(const std::string& name, const std::string& qualifiers, const std::string& unit,
-                         const std::string& description, const Figures& figures, Samples Figures::Floor::*figure) {
+                         const std::string& description, const Figures& figures, Samples Figures::Floor::*figure,
+                         const std::string& page_note = "") {
   for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
     print_figure({FLOOR_PROGRAMS[floor].figure_prefix + ("_" + name), qualifiers, unit,
-                  FLOOR_PROGRAMS[floor].label + (": " + description)},
+                  FLOOR_PROGRAMS[floor].label + (": " + description) +
+                      (FLOOR_PROGRAMS[floor].shows_page ? page_note : "")},
                  figures.floors[floor].*figure);
   }
 }
@@ -410,8 +413,8 @@ void print_idle_figures(const Figures& figures) {
   const std::string span = "span_s=" + std::to_string(IDLE_SPAN_MS / 1000);
   print_figure({"idle_cpu_ms", span, "ms", "Launcher: processor time over 10 s, window open, nothing happening"},
                figures.idle_processor_ms);
-  print_floor_figures("idle_cpu_ms", span, "ms", "the same (a WebView2 floor with its page up)", figures,
-                      &Figures::Floor::idle_processor_ms);
+  print_floor_figures("idle_cpu_ms", span, "ms", "the same", figures, &Figures::Floor::idle_processor_ms,
+                      ", its page up");
   print_figure({"private_memory_kib", "", "KiB", "Launcher: private memory at idle"}, figures.private_kib);
   print_floor_figures("private_memory_kib", "", "KiB", "private memory at idle", figures,
                       &Figures::Floor::private_kib);
