@@ -1,36 +1,40 @@
 // Times the launcher on the local path against the stand-in server and,
 // through the vendor's WebView2 loader, the stand-in WebView2 runtime in the
-// installation's webview2 folder, next to two floor programs of our own run
-// on the same machine in the same run: the minimal window program and the
-// minimal WebView2 host (web_view_floor.cpp), both started from the
-// launcher's installation directory:
+// installation's webview2 folder, next to three floor programs of our own
+// run on the same machine in the same run, all started from the launcher's
+// installation directory: the minimal window program, the WebView2 floor
+// (the minimal WebView2 host) and the matched floor (that host plus the
+// calls the launcher must make on its window):
 //   - the time from the server starting to listen to the window being
 //     visible, for several listen delays of the server;
 //   - the processor time the launcher used until then;
 //   - the processor time it uses while its window is open and nothing happens;
 //   - its private memory at that point;
 // and the launcher's figures as ratios to each floor's ("host_floor" in the
-// names of the ratios to the minimal WebView2 host).
+// names of the ratios to the WebView2 floor, "matched_floor" in those to the
+// matched floor). The floors are described in docs/benchmarks.md.
 //
 //   launcher_bench.exe [repetitions [programs folder]]
 //
-// The programs folder holds the lumatrove.exe, minimal_window.exe and
-// web_view_floor.exe measured, all three built with the same flags:
-// scripts/bench names the bench preset's build, where they are built as the
-// product ships (optimised for size, no debug sections). Without it, the
-// ones beside this driver are measured. The server, the loader and the
-// runtime are always this build's.
+// The programs folder holds the lumatrove.exe and the floor programs
+// measured, all built with the same flags: scripts/bench names the bench
+// preset's build, where they are built as the product ships (optimised for
+// size, no debug sections). Without it, the ones beside this driver are
+// measured. The server, the loader and the runtime are always this build's;
+// the runtime's library is laid out stripped (bench/CMakeLists.txt).
 //
 // Prints every figure with its minimum, median and maximum, and one
 // "BENCH name=... unit=..." line per figure for machines.
 #include <windows.h>
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/figures.h"
+#include "bench/matched_floor.h"
 #include "bench/minimal_window.h"
 #include "bench/web_view_floor.h"
 #include "bench/window_watch.h"
@@ -76,22 +80,35 @@ struct Figures {
     Samples private_kib;
   };
   std::vector<PerDelay> delays;
-  Floor minimal;
-  Floor host_floor;
+  // In the order of FLOOR_PROGRAMS.
+  std::array<Floor, 3> floors;
   Samples idle_processor_ms;
   Samples private_kib;
 };
 
-// A floor program: its file name and window title, and whether it shows a
-// page (the stand-in's page window) once it is up.
+// A floor program: its file name and window title, whether it shows a page
+// (the stand-in's page window) once it is up, and how its figures are named:
+// <figure_prefix>_<figure>, and the launcher's ratios to them
+// <ratio>_<ratio_suffix>.
 struct FloorProgram {
   std::wstring_view file_name;
   std::wstring_view title;
   bool shows_page;
+  const char* figure_prefix;
+  const char* ratio_suffix;  // empty: none
+  const char* label;
+  const char* ratio_label;
 };
 
-constexpr FloorProgram MINIMAL_PROGRAM{MINIMAL_WINDOW_PROGRAM, MINIMAL_WINDOW_TITLE, false};
-constexpr FloorProgram HOST_FLOOR_PROGRAM{WEB_VIEW_FLOOR_PROGRAM, WEB_VIEW_FLOOR_TITLE, true};
+constexpr std::size_t MINIMAL = 0;
+constexpr std::array<FloorProgram, 3> FLOOR_PROGRAMS{{
+    {MINIMAL_WINDOW_PROGRAM, MINIMAL_WINDOW_TITLE, false, "minimal", "", "Minimal program",
+     "the minimal program's"},
+    {WEB_VIEW_FLOOR_PROGRAM, WEB_VIEW_FLOOR_TITLE, true, "host_floor", "_host_floor", "Minimal WebView2 host",
+     "the minimal WebView2 host's"},
+    {MATCHED_FLOOR_PROGRAM, MATCHED_FLOOR_TITLE, true, "matched_floor", "_matched_floor", "Matched WebView2 floor",
+     "the matched WebView2 floor's"},
+}};
 
 void note(const char* what) {
   std::fprintf(stderr, "launcher_bench: %s\n", what);
@@ -121,15 +138,23 @@ std::wstring programs_folder(int argc, char** argv) {
 
 // The installation of the launcher from the programs folder, with the floor
 // programs from the same folder laid out beside it, so that they start from
-// the same kind of place and the WebView2 host finds the same loader and
+// the same kind of place and the WebView2 floors find the same loader and
 // runtime as the launcher.
 Installation bench_installation(const std::wstring& programs) {
   InstallationOptions layout;
   layout.launcher_program = programs + L"\\lumatrove.exe";
-  for (const FloorProgram& floor : {MINIMAL_PROGRAM, HOST_FLOOR_PROGRAM}) {
+  for (const FloorProgram& floor : FLOOR_PROGRAMS) {
     layout.extra_files.push_back(programs + L"\\" + std::wstring(floor.file_name));
   }
   return Installation(layout);
+}
+
+// Puts the stripped copy of the stand-in runtime's library, which this build
+// makes beside its programs, in place of the one the installation laid out.
+bool use_stripped_runtime_library(const Installation& installation) {
+  const std::wstring stripped = build_directory() + L"\\bench_runtime\\EmbeddedBrowserWebView.dll";
+  const std::wstring laid_out = installation.directory() + L"\\webview2\\" + STANDIN_RUNTIME_LIBRARY;
+  return CopyFileW(stripped.c_str(), laid_out.c_str(), FALSE) != 0;
 }
 
 ChildOptions launcher_options(const Installation& installation, unsigned server_delay_ms) {
@@ -223,8 +248,9 @@ std::optional<LauncherStart> time_launcher(const Installation& installation, uns
 void measure_starts(const Installation& installation, int repetitions, Figures& figures) {
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     for (Figures::PerDelay& per_delay : figures.delays) {
-      add_floor_start(figures.minimal, time_floor_program(installation, MINIMAL_PROGRAM));
-      add_floor_start(figures.host_floor, time_floor_program(installation, HOST_FLOOR_PROGRAM));
+      for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
+        add_floor_start(figures.floors[floor], time_floor_program(installation, FLOOR_PROGRAMS[floor]));
+      }
       const std::optional<LauncherStart> launcher = time_launcher(installation, per_delay.delay_ms);
       add_sample(per_delay.after_ready_ms, launcher ? std::optional(launcher->after_ready_ms) : std::nullopt);
       add_sample(per_delay.ready_to_connect_ms, launcher ? std::optional(launcher->ready_to_connect_ms) : std::nullopt);
@@ -260,29 +286,39 @@ void add_idle_samples(const IdleWatch& watch, Samples& idle_processor_ms, Sample
   add_sample(private_kib, measured ? std::optional(watch.after->private_kib) : std::nullopt);
 }
 
-// The launcher (with its page up) and the floor programs (the WebView2 host
-// with its page up), all with their windows open, left alone for
+// The launcher (with its page up) and the floor programs (the WebView2
+// floors with their pages up), all with their windows open, left alone for
 // IDLE_SPAN_MS.
 void measure_idle(const Installation& installation, Figures& figures) {
   if (!online_port_free()) {
     add_idle_samples({}, figures.idle_processor_ms, figures.private_kib);
-    add_idle_samples({}, figures.minimal.idle_processor_ms, figures.minimal.private_kib);
-    add_idle_samples({}, figures.host_floor.idle_processor_ms, figures.host_floor.private_kib);
+    for (Figures::Floor& floor : figures.floors) {
+      add_idle_samples({}, floor.idle_processor_ms, floor.private_kib);
+    }
     return;
   }
   forget_server_record(installation);
-  const ChildProcess minimal(installation.program_options(std::wstring(MINIMAL_PROGRAM.file_name)));
-  const ChildProcess host_floor(installation.program_options(std::wstring(HOST_FLOOR_PROGRAM.file_name)));
+  std::vector<ChildProcess> floors;
+  for (const FloorProgram& floor : FLOOR_PROGRAMS) {
+    floors.emplace_back(installation.program_options(std::wstring(floor.file_name)));
+  }
   std::optional<ChildProcess> launcher(std::in_place, launcher_options(installation, 0));
-  IdleWatch minimal_watch = watch_coming_up(minimal, MINIMAL_PROGRAM.title, MINIMAL_PROGRAM.shows_page);
-  IdleWatch host_floor_watch = watch_coming_up(host_floor, HOST_FLOOR_PROGRAM.title, HOST_FLOOR_PROGRAM.shows_page);
+  std::array<IdleWatch, FLOOR_PROGRAMS.size()> floor_watches;
+  bool floors_up = true;
+  for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
+    floor_watches[floor] =
+        watch_coming_up(floors[floor], FLOOR_PROGRAMS[floor].title, FLOOR_PROGRAMS[floor].shows_page);
+    floors_up = floors_up && floor_watches[floor].up;
+  }
   IdleWatch launcher_watch = watch_coming_up(*launcher, LAUNCHER_TITLE, true);
   const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), RECORD_WAIT_MS);
-  if (!launcher_watch.up || !minimal_watch.up || !host_floor_watch.up) {
+  if (!launcher_watch.up || !floors_up) {
     note(!launcher_watch.up ? "the launcher's page never came up" : "a floor program did not come up");
   }
-  const std::pair<const ChildProcess*, IdleWatch*> watched[] = {
-      {&*launcher, &launcher_watch}, {&minimal, &minimal_watch}, {&host_floor, &host_floor_watch}};
+  std::vector<std::pair<const ChildProcess*, IdleWatch*>> watched{{&*launcher, &launcher_watch}};
+  for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
+    watched.emplace_back(&floors[floor], &floor_watches[floor]);
+  }
   Sleep(IDLE_SETTLE_MS);
   for (const auto& [program, watch] : watched) {
     watch->before = process_usage(program->handle(), program->id());
@@ -292,8 +328,9 @@ void measure_idle(const Installation& installation, Figures& figures) {
     watch->after = process_usage(program->handle(), program->id());
   }
   add_idle_samples(launcher_watch, figures.idle_processor_ms, figures.private_kib);
-  add_idle_samples(minimal_watch, figures.minimal.idle_processor_ms, figures.minimal.private_kib);
-  add_idle_samples(host_floor_watch, figures.host_floor.idle_processor_ms, figures.host_floor.private_kib);
+  for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
+    add_idle_samples(floor_watches[floor], figures.floors[floor].idle_processor_ms, figures.floors[floor].private_kib);
+  }
   end_launcher(launcher, record);
 }
 
@@ -306,20 +343,33 @@ void print_ratio(const std::string& name, const std::string& qualifiers, const s
   }
 }
 
-// The launcher's figure as ratios to both floors': <name> to the minimal
-// program's, <name>_host_floor to the minimal WebView2 host's.
+// The launcher's figure as ratios to each floor's.
 void print_floor_ratios(const std::string& name, const std::string& qualifiers, const Samples& launcher,
-                        const Samples& minimal, const Samples& host_floor) {
-  print_ratio(name, qualifiers, "  ratio to the minimal program's", launcher, minimal);
-  print_ratio(name + "_host_floor", qualifiers, "  ratio to the minimal WebView2 host's", launcher, host_floor);
+                        const Figures& figures, Samples Figures::Floor::*figure) {
+  for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
+    print_ratio(name + FLOOR_PROGRAMS[floor].ratio_suffix, qualifiers,
+                std::string("  ratio to ") + FLOOR_PROGRAMS[floor].ratio_label, launcher,
+                figures.floors[floor].*figure);
+  }
+}
+
+// Each floor's figure, named <prefix>_<name>; the page note is added to the
+// description of the floors that show a page.
+void print_floor_figures(const std::string& name, const std::string& qualifiers, const std::string& unit,
+                         const std::string& description, const Figures& figures, Samples Figures::Floor::*figure,
+                         const std::string& page_note = "") {
+  for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
+    print_figure({FLOOR_PROGRAMS[floor].figure_prefix + ("_" + name), qualifiers, unit,
+                  FLOOR_PROGRAMS[floor].label + (": " + description) +
+                      (FLOOR_PROGRAMS[floor].shows_page ? page_note : "")},
+                 figures.floors[floor].*figure);
+  }
 }
 
 void print_start_figures(const Figures& figures) {
   const double quantum_ms = static_cast<double>(READY_INTERVAL.count());
-  print_figure({"minimal_window_shown_ms", "", "ms", "Minimal program: start to visible window"},
-               figures.minimal.shown_ms);
-  print_figure({"host_floor_window_shown_ms", "", "ms", "Minimal WebView2 host: start to visible window"},
-               figures.host_floor.shown_ms);
+  const Samples& minimal_shown_ms = figures.floors[MINIMAL].shown_ms;
+  print_floor_figures("window_shown_ms", "", "ms", "start to visible window", figures, &Figures::Floor::shown_ms);
   print_value({"readiness_pause_ms", "", "ms", "Pause quantum of the readiness wait"}, quantum_ms);
   for (const Figures::PerDelay& per_delay : figures.delays) {
     const std::string delay = delay_qualifier(per_delay.delay_ms);
@@ -327,9 +377,9 @@ void print_start_figures(const Figures& figures) {
     print_figure({"window_after_ready_ms", delay, "ms", "Launcher: server listening to visible window" + label},
                  per_delay.after_ready_ms);
     print_ratio("window_after_ready_ratio", delay, "  ratio to the minimal program's start to window",
-                per_delay.after_ready_ms, figures.minimal.shown_ms);
+                per_delay.after_ready_ms, minimal_shown_ms);
     const std::optional<double> launcher_median = median_of(per_delay.after_ready_ms);
-    const std::optional<double> minimal_median = median_of(figures.minimal.shown_ms);
+    const std::optional<double> minimal_median = median_of(minimal_shown_ms);
     if (launcher_median && minimal_median) {
       print_value({"window_after_ready_excess_ms", delay, "ms",
                    "  excess over the minimal program (allowed: up to the pause quantum)"},
@@ -342,25 +392,20 @@ void print_start_figures(const Figures& figures) {
                  per_delay.after_connect_ms);
     print_figure({"launcher_start_to_window_ms", delay, "ms", "Launcher: process start to visible window" + label},
                  per_delay.after_start_ms);
-    print_floor_ratios("start_to_window_ratio", delay, per_delay.after_start_ms, figures.minimal.shown_ms,
-                       figures.host_floor.shown_ms);
+    print_floor_ratios("start_to_window_ratio", delay, per_delay.after_start_ms, figures, &Figures::Floor::shown_ms);
   }
 }
 
 void print_processor_figures(const Figures& figures) {
-  print_figure({"minimal_startup_cpu_ms", "", "ms", "Minimal program: processor time up to its visible window"},
-               figures.minimal.processor_ms);
-  print_figure({"host_floor_startup_cpu_ms", "", "ms",
-                "Minimal WebView2 host: processor time up to its visible window"},
-               figures.host_floor.processor_ms);
+  print_floor_figures("startup_cpu_ms", "", "ms", "processor time up to its visible window", figures,
+                      &Figures::Floor::processor_ms);
   for (const Figures::PerDelay& per_delay : figures.delays) {
     const std::string delay = delay_qualifier(per_delay.delay_ms);
     print_figure({"startup_cpu_ms", delay, "ms",
                   "Launcher: processor time up to its visible window (server listen delay " +
                       std::to_string(per_delay.delay_ms) + " ms)"},
                  per_delay.processor_ms);
-    print_floor_ratios("startup_cpu_ratio", delay, per_delay.processor_ms, figures.minimal.processor_ms,
-                       figures.host_floor.processor_ms);
+    print_floor_ratios("startup_cpu_ratio", delay, per_delay.processor_ms, figures, &Figures::Floor::processor_ms);
   }
 }
 
@@ -368,16 +413,12 @@ void print_idle_figures(const Figures& figures) {
   const std::string span = "span_s=" + std::to_string(IDLE_SPAN_MS / 1000);
   print_figure({"idle_cpu_ms", span, "ms", "Launcher: processor time over 10 s, window open, nothing happening"},
                figures.idle_processor_ms);
-  print_figure({"minimal_idle_cpu_ms", span, "ms", "Minimal program: the same"}, figures.minimal.idle_processor_ms);
-  print_figure({"host_floor_idle_cpu_ms", span, "ms", "Minimal WebView2 host: the same, its page up"},
-               figures.host_floor.idle_processor_ms);
+  print_floor_figures("idle_cpu_ms", span, "ms", "the same", figures, &Figures::Floor::idle_processor_ms,
+                      ", its page up");
   print_figure({"private_memory_kib", "", "KiB", "Launcher: private memory at idle"}, figures.private_kib);
-  print_figure({"minimal_private_memory_kib", "", "KiB", "Minimal program: private memory at idle"},
-               figures.minimal.private_kib);
-  print_figure({"host_floor_private_memory_kib", "", "KiB", "Minimal WebView2 host: private memory at idle"},
-               figures.host_floor.private_kib);
-  print_floor_ratios("private_memory_ratio", "", figures.private_kib, figures.minimal.private_kib,
-                     figures.host_floor.private_kib);
+  print_floor_figures("private_memory_kib", "", "KiB", "private memory at idle", figures,
+                      &Figures::Floor::private_kib);
+  print_floor_ratios("private_memory_ratio", "", figures.private_kib, figures, &Figures::Floor::private_kib);
 }
 
 }  // namespace
@@ -389,7 +430,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Installation installation = bench_installation(programs_folder(argc, argv));
-  if (!installation.ready()) {
+  if (!installation.ready() || !use_stripped_runtime_library(installation)) {
     note("could not lay out the installation");
     return 1;
   }

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "bench/floor_window.h"
+
 namespace {
 
 constexpr const wchar_t* WINDOW_CLASS = L"LumatroveBenchMinimalWindow";
@@ -21,17 +23,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 }  // namespace
 
 int main() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = window_procedure;
-  window_class.hInstance = instance;
-  window_class.lpszClassName = WINDOW_CLASS;
-  if (!RegisterClassExW(&window_class)) {
-    return 1;
-  }
-  const HWND window = CreateWindowExW(0, WINDOW_CLASS, MINIMAL_WINDOW_TITLE.data(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+  const HWND window = create_floor_window(WINDOW_CLASS, window_procedure, MINIMAL_WINDOW_TITLE.data());
   if (window == nullptr) {
     return 1;
   }
