@@ -263,19 +263,16 @@ std::wstring overlong_relative_path() {
   return std::wstring(100, L'l') + L"\\" + std::wstring(100, L'o') + L"\\" + std::wstring(100, L'n');
 }
 
-// A path as the server must receive it on its command line: in double
-// quotes when it holds a space, a tab or a double quote, which is then
-// escaped (in none of these paths does a backslash precede a double quote or
-// end the path).
+// A path as the server must receive it on its command line: a double quote
+// in it escaped with a backslash, and the whole in double quotes when it
+// holds a space or a tab (in none of these paths does a backslash precede a
+// double quote or end the path).
 std::wstring as_token(const std::wstring& path) {
-  if (path.find_first_of(L" \t\"") == std::wstring::npos) {
-    return path;
-  }
-  std::wstring token = L"\"";
+  std::wstring token;
   for (const wchar_t unit : path) {
     token += unit == L'"' ? std::wstring(L"\\\"") : std::wstring(1, unit);
   }
-  return token + L"\"";
+  return path.find_first_of(L" \t") == std::wstring::npos ? token : L"\"" + token + L"\"";
 }
 
 // The server's command line for an installation, a port and the state
