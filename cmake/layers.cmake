@@ -21,7 +21,6 @@ function(lumatrove_layer target)
     DEPENDS ${layer_files} ${LUMATROVE_LAYER_CHECK}
     COMMENT "Checking the includes of src/${LAYER_FOLDER}" VERBATIM)
   add_library(${target} STATIC ${LAYER_SOURCES} ${stamp})
-  lumatrove_strict_warnings(${target})
-  lumatrove_without_exceptions(${target})
+  target_link_libraries(${target} PRIVATE lumatrove_warnings lumatrove_no_exceptions)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()

@@ -1,9 +1,9 @@
 # The product's code is built without exceptions: none of it throws or
 # catches one. Its programs link src/standard_library_failures.cpp, which ends
 # the process where the standard library would throw, so that no part of the
-# exception runtime is linked into them.
-function(lumatrove_without_exceptions target)
-  if(MINGW)
-    target_compile_options(${target} PRIVATE -fno-exceptions)
-  endif()
-endfunction()
+# exception runtime is linked into them. A target built so links
+# lumatrove_no_exceptions once, privately.
+add_library(lumatrove_no_exceptions INTERFACE)
+if(MINGW)
+  target_compile_options(lumatrove_no_exceptions INTERFACE -fno-exceptions)
+endif()

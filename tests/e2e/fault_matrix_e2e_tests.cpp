@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <string>
+#include <utility>
 
 #include "base/text.h"
 #include "launcher/paths.h"
@@ -16,6 +18,7 @@
 #include "support/http.h"
 #include "support/installation.h"
 #include "support/launcher_run.h"
+#include "support/local_start.h"
 #include "support/loopback.h"
 #include "support/online_service.h"
 #include "support/refusal.h"
@@ -52,6 +55,18 @@ bool crash_server_then_close(HWND window, const LocalLauncher& run) {
          send_and_wait(window, WM_CLOSE);
 }
 
+// The one error line of a failed web view creation: the error's kind, the
+// call that failed and its HRESULT.
+struct CreationError {
+  const char* kind;
+  std::string call;
+  HRESULT result;
+};
+
+const std::string CREATE_ENVIRONMENT = "CreateCoreWebView2EnvironmentWithOptions";
+
+CreationError environment_error(HRESULT result) { return {"WindowsError", CREATE_ENVIRONMENT, result}; }
+
 struct LauncherEndCase {
   std::string way;
   Act act;
@@ -62,10 +77,27 @@ struct LauncherEndCase {
   // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER inherited, naming the build's
   // stand-in runtime folder.
   bool inherited_runtime = false;
+  WebViewLoader loader = WebViewLoader::Vendor;
+  // The stand-in runtime's failing steps (StandInSwitches::fail).
+  std::wstring fail = {};
   // The web view's creation failed with this; none: nothing is reported.
-  std::optional<HRESULT> creation_error = std::nullopt;
+  std::optional<CreationError> creation_error = std::nullopt;
   bool server_crashes_on_request = false;
 };
+
+// A row in which one step of the web view's creation fails as `fail` asks:
+// the launcher ends with status 1 and that error line, and the job ends the
+// server with it.
+LauncherEndCase failing_creation(std::string way, std::wstring fail, CreationError error,
+                                 WebViewLoader loader = WebViewLoader::Vendor) {
+  return {.way = std::move(way),
+          .act = nothing,
+          .status = 1,
+          .server_exit_code = ENDED_BY_JOB,
+          .loader = loader,
+          .fail = std::move(fail),
+          .creation_error = std::move(error)};
+}
 
 // Every way the launcher's life ends on the local path.
 std::vector<LauncherEndCase> launcher_ends() {
@@ -82,24 +114,46 @@ std::vector<LauncherEndCase> launcher_ends() {
                    .act = terminate_from_outside,
                    .status = STATUS_GIVEN_FROM_OUTSIDE,
                    .server_exit_code = ENDED_BY_JOB});
-  cases.push_back({.way = "no runtime anywhere",
-                   .act = nothing,
-                   .status = 1,
-                   .server_exit_code = ENDED_BY_JOB,
-                   .runtime = std::nullopt,
-                   .creation_error = NO_RUNTIME});
-  cases.push_back({.way = "a webview2 folder without the runtime library",
-                   .act = nothing,
-                   .status = 1,
-                   .server_exit_code = ENDED_BY_JOB,
-                   .runtime = RuntimeFolder::WithoutLibrary,
-                   .creation_error = NO_RUNTIME});
-  cases.push_back({.way = "a runtime library without the runtime's entry",
-                   .act = nothing,
-                   .status = 1,
-                   .server_exit_code = ENDED_BY_JOB,
-                   .runtime = RuntimeFolder::LibraryWithoutEntry,
-                   .creation_error = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)});
+  // Nothing else holds a runtime in these rows: only one in the
+  // installation's webview2 folder could serve.
+  const std::pair<const char*, std::optional<RuntimeFolder>> runtime_folders_without_runtime[] = {
+      {"no runtime anywhere", std::nullopt},
+      {"an empty webview2 folder", RuntimeFolder::Empty},
+      {"a webview2 folder without the runtime library", RuntimeFolder::WithoutLibrary},
+  };
+  for (const auto& [way, runtime] : runtime_folders_without_runtime) {
+    LauncherEndCase row = failing_creation(way, L"", environment_error(NO_RUNTIME));
+    row.runtime = runtime;
+    cases.push_back(std::move(row));
+  }
+  LauncherEndCase without_entry = failing_creation("a runtime library without the runtime's entry", L"",
+                                                   environment_error(HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)));
+  without_entry.runtime = RuntimeFolder::LibraryWithoutEntry;
+  cases.push_back(std::move(without_entry));
+  // Each step of the creation failing in the runtime of the webview2 folder.
+  cases.push_back(failing_creation("the runtime's entry fails", L"CreateWebViewEnvironmentWithOptionsInternal=0x80004005",
+                                   environment_error(E_FAIL)));
+  // The vendor's loader does not hand on the error of a failed completion
+  // from the runtime: it completes with 0x80070002, as when it finds no
+  // runtime. Only the stand-in loader delivers a completion error of the
+  // environment's creation as it is.
+  cases.push_back(failing_creation("the runtime's environment completes with an error",
+                                   L"CreateWebViewEnvironmentWithOptionsInternal:completion=0x80070032",
+                                   {"CompletionError", CREATE_ENVIRONMENT, NO_RUNTIME}));
+  cases.push_back(failing_creation("the stand-in loader's environment completes with an error",
+                                   L"CreateCoreWebView2EnvironmentWithOptions:completion=0x80070032",
+                                   {"CompletionError", CREATE_ENVIRONMENT, HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED)},
+                                   WebViewLoader::StandIn));
+  cases.push_back(failing_creation("the controller completes with an error",
+                                   L"CreateCoreWebView2ControllerWithOptions:completion=0x8007139F",
+                                   {"CompletionError", "CreateCoreWebView2ControllerWithOptions",
+                                    HRESULT_FROM_WIN32(ERROR_INVALID_STATE)}));
+  cases.push_back(failing_creation("a setting fails", L"put_IsZoomControlEnabled=0x80070005",
+                                   {"WindowsError", "put_IsZoomControlEnabled", E_ACCESSDENIED}));
+  cases.push_back(failing_creation("the script fails", L"AddScriptToExecuteOnDocumentCreated=0x80004004",
+                                   {"WindowsError", "AddScriptToExecuteOnDocumentCreated", E_ABORT}));
+  cases.push_back(failing_creation("the navigation fails", L"Navigate=0x80070057",
+                                   {"WindowsError", "Navigate", E_INVALIDARG}));
   cases.push_back({.way = "an inherited runtime folder, none in the installation",
                    .act = [](HWND window, const LocalLauncher&) { return send_and_wait(window, WM_CLOSE); },
                    .runtime = std::nullopt,
@@ -116,21 +170,30 @@ std::vector<LauncherEndCase> launcher_ends() {
 TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
   for (const LauncherEndCase& c : launcher_ends()) {
     SCOPED_TRACE(c.way);
-    ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
     InstallationOptions layout;
     layout.private_runtime = c.runtime;
-    const Installation installation(layout);
-    ASSERT_TRUE(installation.ready());
+    layout.web_view_loader = c.loader;
     StandInSwitches switches;
+    switches.fail = c.fail;
     if (c.inherited_runtime) {
       switches.browser_folder = standin_runtime_folder();
     }
-    ChildOptions options = installation.launcher_options();
-    if (c.server_crashes_on_request) {
-      options.environment[L"ROVE_STANDIN_CRASH_ON_REQUEST"] = L"1";
+    LocalStart start(layout, switches, [&c](const Installation& installation) {
+      ChildOptions options = installation.launcher_options();
+      if (c.server_crashes_on_request) {
+        options.environment[L"ROVE_STANDIN_CRASH_ON_REQUEST"] = L"1";
+      }
+      return options;
+    });
+    ASSERT_EQ(start.failure(), "");
+    LocalLauncher& run = *start.run;
+    std::optional<std::wstring> selected_runtime;
+    if (c.runtime) {
+      selected_runtime = start.installation.directory() + L"\\webview2";
+    } else if (c.inherited_runtime) {
+      selected_runtime = standin_runtime_folder();
     }
-    LocalLauncher run(installation, switches, options);
-    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.record->webview2_folder, selected_runtime) << "the server inherits the runtime selection";
     HWND window = nullptr;
     if (!c.creation_error) {
       window = run.wait_for_page().window;
@@ -147,13 +210,14 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     const LauncherEnd end = run.end();
     const ULONGLONG took_ms = GetTickCount64() - acted_at;
     EXPECT_EQ(end.status, c.status);
-    EXPECT_TRUE(end.server_gone) << "no server remains";
+    EXPECT_EQ(end.server_gone, true) << "no server remains";
     EXPECT_EQ(end.server_exit_code, c.server_exit_code);
     ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
     const std::string report = end.error_text.substr(run.server_line().size());
     if (c.creation_error) {
-      EXPECT_TRUE(std::regex_match(report, error_report_shape("WindowsError", "CreateCoreWebView2EnvironmentWithOptions",
-                                                              *c.creation_error)))
+      EXPECT_TRUE(
+          std::regex_match(report, error_report_shape(c.creation_error->kind, c.creation_error->call,
+                                                      c.creation_error->result)))
           << report;
     } else {
       EXPECT_EQ(report, "") << "the launcher reports nothing";
@@ -183,6 +247,10 @@ enum class LocalAppData {
 struct Setting {
   const char* what;
   std::wstring relative_directory = L"LUMATROVE";
+  // Without a private runtime, the stand-in loader's installed runtime lets
+  // the launcher run on.
+  std::optional<RuntimeFolder> private_runtime = RuntimeFolder::StandIn;
+  WebViewLoader loader = WebViewLoader::Vendor;
   ServerProgram server = ServerProgram::StandIn;
   bool server_exits_at_once = false;
   LocalAppData local_app_data = LocalAppData::Given;
@@ -193,6 +261,34 @@ struct Setting {
 // than 260 characters.
 std::wstring overlong_relative_path() {
   return std::wstring(100, L'l') + L"\\" + std::wstring(100, L'o') + L"\\" + std::wstring(100, L'n');
+}
+
+// A path as the server must receive it on its command line: a double quote
+// in it escaped with a backslash, and the whole in double quotes when it
+// holds a space or a tab (in none of these paths does a backslash precede a
+// double quote or end the path).
+std::wstring as_token(const std::wstring& path) {
+  std::wstring token;
+  for (const wchar_t unit : path) {
+    token += unit == L'"' ? std::wstring(L"\\\"") : std::wstring(1, unit);
+  }
+  return path.find_first_of(L" \t") == std::wstring::npos ? token : L"\"" + token + L"\"";
+}
+
+// The server's command line for an installation, a port and the state
+// directory as the server is told it.
+std::vector<std::wstring> server_arguments(const std::wstring& install, const std::wstring& port,
+                                           const std::wstring& state_token) {
+  return {install + L"\\rove.exe", L"serve", install + L"\\assets", L"--addr", L"127.0.0.1",
+          L"--port", port, L"--state-dir", state_token};
+}
+
+std::wstring server_command_line(const std::vector<std::wstring>& arguments) {
+  std::wstring line = L"\"" + arguments.front() + L"\"";
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    line += L" " + as_token(arguments[i]);
+  }
+  return line;
 }
 
 // Where the launcher's data goes for a setting: the LOCALAPPDATA it gets,
@@ -279,6 +375,8 @@ SettingRun start_setting(const Setting& setting) {
   run.setting = &setting;
   InstallationOptions layout;
   layout.relative_directory = setting.relative_directory;
+  layout.private_runtime = setting.private_runtime;
+  layout.web_view_loader = setting.loader;
   layout.server = setting.server;
   run.installation = std::make_unique<Installation>(layout);
   const Installation& installation = *run.installation;
@@ -330,12 +428,20 @@ void check_setting(SettingRun& run) {
   std::unique_ptr<WatchedServer> server;
   if (run.server_starts) {
     record = wait_for_rove_record(run.record_dir, PAGE_WAIT_MS);
-    ASSERT_TRUE(record && record->arguments.size() == 9) << "the server was started";
+    ASSERT_TRUE(record && record->bound_port) << "the server was started and could bind its port";
     server = std::make_unique<WatchedServer>(record->process_id);
-    const std::wstring& install = installation.directory();
-    EXPECT_EQ(record->arguments[0], install + L"\\rove.exe");
-    EXPECT_EQ(record->arguments[2], install + L"\\assets");
-    EXPECT_EQ(record->arguments[8], run.place.state_token) << "the state directory the server is told";
+    EXPECT_NE(*record->bound_port, 0);
+    const std::vector<std::wstring> arguments =
+        server_arguments(installation.directory(), std::to_wstring(*record->bound_port), run.place.state_token);
+    EXPECT_EQ(record->arguments, arguments);
+    const std::wstring line = server_command_line(arguments);
+    EXPECT_EQ(record->command_line, line) << quoted_text(std::wstring_view(record->command_line)) << "\n  expected "
+                                          << quoted_text(std::wstring_view(line));
+    EXPECT_EQ(record->current_directory, installation.working_directory());
+    EXPECT_EQ(record->webview2_folder, setting.private_runtime
+                                           ? std::optional<std::wstring>(installation.directory() + L"\\webview2")
+                                           : std::nullopt)
+        << "the server inherits the runtime selection";
   }
 
   // What the user sees: the window with the local page.
@@ -345,8 +451,7 @@ void check_setting(SettingRun& run) {
   const std::optional<TraceCall> navigation = navigation_when_created(run.trace_file);
   ASSERT_TRUE(navigation && navigation->arguments.size() == 1) << to_text(read_trace(run.trace_file));
   if (record) {
-    EXPECT_EQ(navigation->arguments[0], traced(local_page_url(static_cast<std::uint16_t>(
-                                            std::stoul(record->arguments[6])))));
+    EXPECT_EQ(navigation->arguments[0], traced(local_page_url(*record->bound_port)));
   } else {
     EXPECT_TRUE(std::regex_match(navigation->arguments[0], std::regex(R"("http://127\.0\.0\.1:[0-9]+/lum")")))
         << navigation->arguments[0];
@@ -361,7 +466,7 @@ void check_setting(SettingRun& run) {
   ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
   const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), END_WAIT_MS);
   EXPECT_EQ(end.status, 0u);
-  EXPECT_TRUE(end.server_gone);
+  EXPECT_EQ(end.server_gone, server ? std::optional<bool>(true) : std::nullopt);
   if (record) {
     EXPECT_EQ(end.server_exit_code, setting.server_exits_at_once ? SERVER_OWN_EXIT_CODE : CLOSED_BY_HANDLER);
   }
@@ -386,9 +491,11 @@ void check_setting(SettingRun& run) {
 
 }  // namespace
 
-TEST(BadSettings, TheWindowOpensSilentlyAndTheUsersDataStaysAsItWas) {
+TEST(Settings, TheServerIsToldWhereItsDataGoesTheWindowOpensSilentlyAndTheUsersDataStaysAsItWas) {
   ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   const Setting settings[] = {
+      {.what = "the usual installation"},
+      {.what = "no private runtime", .private_runtime = std::nullopt, .loader = WebViewLoader::StandIn},
       {.what = "LOCALAPPDATA unset", .local_app_data = LocalAppData::Unset},
       {.what = "LOCALAPPDATA empty", .local_app_data = LocalAppData::Empty},
       {.what = "LOCALAPPDATA with a trailing backslash", .local_app_data = LocalAppData::TrailingBackslash},
@@ -423,13 +530,14 @@ TEST(BadSettings, TheWindowOpensSilentlyAndTheUsersDataStaysAsItWas) {
 // wait counts the other program as the server.
 TEST(TakenPort, AnotherProgramOnTheChosenPortCountsAsTheServer) {
   constexpr DWORD SERVER_CANNOT_LISTEN = 3;
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation;
-  ASSERT_TRUE(installation.ready());
-  ChildOptions options = installation.launcher_options();
-  options.environment[L"ROVE_STANDIN_BIND_DELAY_MS"] = L"3000";
-  LocalLauncher run(installation, {}, options);
-  ASSERT_TRUE(run.launcher->started());
+  LocalStart start({}, {}, [](const Installation& installation) {
+    ChildOptions options = installation.launcher_options();
+    options.environment[L"ROVE_STANDIN_BIND_DELAY_MS"] = L"3000";
+    return options;
+  });
+  ASSERT_TRUE(start.run && start.run->launcher->started()) << start.failure();
+  LocalLauncher& run = *start.run;
+  const Installation& installation = start.installation;
   ASSERT_TRUE(run.record && run.record->arguments.size() == 9 && run.server && run.server->found());
   const auto port = static_cast<std::uint16_t>(std::stoul(run.record->arguments[6]));
   const LoopbackListener other_program(SOMAXCONN, port);

@@ -11,6 +11,7 @@
 #include "support/files.h"
 #include "support/installation.h"
 #include "support/launcher_run.h"
+#include "support/local_start.h"
 #include "support/online_service.h"
 #include "support/refusal.h"
 #include "support/test_constants.h"
@@ -79,7 +80,9 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
     EXPECT_TRUE(std::regex_search(end.error_text, std::regex(c.report))) << end.error_text;
     EXPECT_EQ(exists(installation.state_dir()), c.local_path_taken)
         << "the local path is taken only after the probe";
-    EXPECT_TRUE(end.server_gone) << "a server started before ends with the launcher";
+    if (c.local_path_taken) {
+      EXPECT_EQ(end.server_gone, true) << "a server started before ends with the launcher";
+    }
   }
 }
 
@@ -104,11 +107,10 @@ TEST(LauncherFaults, AStandardHandleThatCannotBeCopiedStartsNoServerAndTheWaitRu
 }
 
 TEST(LauncherFaults, AJobThatCannotBeMadeLeavesTheServerRunningAndTheLauncherGoingOn) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation(with_seamed_launcher());
-  ASSERT_TRUE(installation.ready());
-  LocalLauncher run(installation, {}, launcher_with_fault(installation, L"job"));
-  ASSERT_TRUE(run.started());
+  LocalStart start(with_seamed_launcher(), {},
+                   [](const Installation& installation) { return launcher_with_fault(installation, L"job"); });
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
   BOOL in_job = TRUE;
   ASSERT_TRUE(IsProcessInJob(run.server->handle(), nullptr, &in_job));
   EXPECT_FALSE(in_job);
@@ -117,6 +119,6 @@ TEST(LauncherFaults, AJobThatCannotBeMadeLeavesTheServerRunningAndTheLauncherGoi
   ASSERT_TRUE(send_and_wait(page.window, WM_CLOSE));
   const LauncherEnd end = run.end();
   EXPECT_EQ(end.status, 0u);
-  EXPECT_TRUE(end.server_gone) << "the close still ends the server";
+  EXPECT_EQ(end.server_gone, true) << "the close still ends the server";
   EXPECT_EQ(end.server_exit_code, 1u);
 }

@@ -6,6 +6,7 @@
 
 #include "support/installation.h"
 #include "support/launcher_run.h"
+#include "support/local_start.h"
 #include "support/online_service.h"
 #include "support/test_constants.h"
 
@@ -43,14 +44,12 @@ TEST(WindowCreation, AWindowTheSystemRefusesIsAFatalStopNamingTheWindow) {
 // started before and must be gone after.
 TEST(LauncherEnds, AFatalStopOfTheWindowCreationLeavesNoServerBehind) {
   ASSERT_TRUE(runs_without_display()) << "this test must run without an X display";
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation;
-  ASSERT_TRUE(installation.ready());
-  LocalLauncher run(installation);
-  ASSERT_TRUE(run.started());
+  LocalStart start;
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
   const LauncherEnd end = run.end();
   EXPECT_EQ(end.status, STATUS_FAST_FAIL);
-  EXPECT_TRUE(end.server_gone) << "no server remains";
+  EXPECT_EQ(end.server_gone, true) << "no server remains";
   ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
   const std::string report = end.error_text.substr(run.server_line().size());
   EXPECT_TRUE(std::regex_match(report, WINDOW_FAILURE_REPORT)) << report;

@@ -45,7 +45,7 @@ TEST(FatalReport, HasItsShapeAndEndsWithTheFastFailStatus) {
     const Outcome outcome = run_report_child("fatal", stream);
     EXPECT_EQ(outcome.status, STATUS_FAST_FAIL);
     const std::regex shape(
-        "\nthread 'main' \\([0-9]+\\) panicked at tests/e2e/report_child\\.cpp:[0-9]+:[0-9]+:\n"
+        "\nthread 'main' \\([0-9]+\\) panicked at tests/programs/report_child\\.cpp:[0-9]+:[0-9]+:\n"
         "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to "
         "`\"C:\\\\\\\\Apps\\\\\\\\L\\\\\\\\webview2\"`: [^\n]+ \\(os error 87\\)\n"
         "note: [^\n]+\n");

@@ -25,15 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-
-std::string text_of(const std::wstring& wide) { return quoted_text(std::wstring_view(wide)); }
-
-// A path as the server must receive it: in double quotes when it holds a
-// space or a tab (none of these paths ends in a backslash or holds a quote).
-std::wstring as_token(const std::wstring& path) {
-  return path.find_first_of(L" \t") == std::wstring::npos ? path : L"\"" + path + L"\"";
-}
-
 milliseconds since(Clock::time_point start) {
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
 }
@@ -48,78 +39,6 @@ ChildOptions standin_server_options(const Installation& installation, std::uint1
 }
 
 }  // namespace
-
-TEST(ServerCommandLine, CarriesTheNineTokensTheInstallationAndDataGive) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  enum class LocalAppData { Given, Unset, Empty };
-  struct Case {
-    const char* what;
-    std::wstring relative_directory;
-    bool private_runtime;
-    LocalAppData local_app_data;
-  };
-  const Case cases[] = {
-      {"an installation path with spaces", L"Program Files\\LUMATROVE App", false, LocalAppData::Given},
-      {"a non-ASCII installation path", L"Приложение\\日本語☃", false, LocalAppData::Given},
-      {"a private runtime", L"LUMATROVE", true, LocalAppData::Given},
-      {"LOCALAPPDATA unset", L"LUMATROVE", false, LocalAppData::Unset},
-      {"LOCALAPPDATA empty", L"My LUMATROVE", false, LocalAppData::Empty},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    InstallationOptions layout;
-    layout.relative_directory = c.relative_directory;
-    if (!c.private_runtime) {
-      // The vendor's loader finds no runtime here without the private one;
-      // the stand-in loader's installed runtime lets the launcher run on.
-      layout.web_view_loader = WebViewLoader::StandIn;
-      layout.private_runtime = std::nullopt;
-    }
-    const Installation installation(layout);
-    ASSERT_TRUE(installation.ready());
-    ChildOptions options = installation.launcher_options();
-    // The state directory as the server is told it, and where it lands.
-    std::wstring state_token = installation.state_dir();
-    std::wstring data_dir = installation.local_app_data() + L"\\lumatrove";
-    if (c.local_app_data == LocalAppData::Unset) {
-      options.environment[L"LOCALAPPDATA"] = std::nullopt;
-      state_token = L".\\lumatrove\\state";
-      data_dir = installation.working_directory() + L"\\lumatrove";
-    } else if (c.local_app_data == LocalAppData::Empty) {
-      options.environment[L"LOCALAPPDATA"] = L"";
-      state_token = L"lumatrove\\state";
-      data_dir = installation.working_directory() + L"\\lumatrove";
-    }
-
-    ChildProcess launcher(options);
-    ASSERT_TRUE(launcher.started());
-    const std::optional<RoveRecord> record = wait_for_rove_record(data_dir + L"\\state", START_WAIT_MS);
-    ASSERT_TRUE(record.has_value());
-    const WatchedServer server(record->process_id);
-    EXPECT_TRUE(is_directory(data_dir + L"\\state"));
-    EXPECT_TRUE(is_directory(data_dir + L"\\logs"));
-
-    ASSERT_TRUE(record->bound_port.has_value()) << "the server could bind the port it was given";
-    const std::wstring port = std::to_wstring(*record->bound_port);
-    EXPECT_NE(*record->bound_port, 0);
-    const std::wstring& install = installation.directory();
-    const std::vector<std::wstring> expected_arguments = {
-        install + L"\\rove.exe", L"serve",  install + L"\\assets", L"--addr",  L"127.0.0.1",
-        L"--port",               port,      L"--state-dir",        state_token};
-    EXPECT_EQ(record->arguments, expected_arguments);
-    const std::wstring expected_line = L"\"" + install + L"\\rove.exe\" serve " + as_token(install + L"\\assets") +
-                                       L" --addr 127.0.0.1 --port " + port + L" --state-dir " +
-                                       as_token(state_token);
-    EXPECT_EQ(record->command_line, expected_line)
-        << text_of(record->command_line) << "\n  expected " << text_of(expected_line);
-    EXPECT_EQ(record->current_directory, installation.working_directory());
-    if (c.private_runtime) {
-      EXPECT_EQ(record->webview2_folder, install + L"\\webview2");
-    } else {
-      EXPECT_EQ(record->webview2_folder, std::nullopt);
-    }
-  }
-}
 
 TEST(DataDirectories, KeepTheirContentsAcrossRuns) {
   ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
@@ -172,7 +91,8 @@ TEST(ServerStandardHandles, AreTheLaunchersOwn) {
     // Ending the launcher ends the server, which closes the last writing end.
     TerminateProcess(launcher.handle(), 1);
     ASSERT_TRUE(launcher.wait_for_exit(10000).has_value());
-    ASSERT_TRUE(!server.found() || server.ended_within(10000));
+    ASSERT_TRUE(server.found());
+    ASSERT_TRUE(server.ended_within(10000));
     const std::string line = "rove stand-in " + std::to_string(record->process_id) + " starting";
     EXPECT_EQ(launcher.error_text().find(line) != std::string::npos, c.server_line_arrives);
   }
@@ -191,8 +111,9 @@ TEST(MissingServer, TheLauncherWaitsInFullAndGoesOn) {
   EXPECT_TRUE(child_process_ids(launcher.id()).empty()) << "no server was started";
   EXPECT_TRUE(is_directory(installation.state_dir()));
   EXPECT_TRUE(is_directory(installation.logs_dir()));
-  EXPECT_NE(wait_past_startup(launcher, static_cast<DWORD>(FULL_READINESS_WAIT.count()) + 30000),
-            LauncherProgress::Starting);
+  EXPECT_EQ(wait_past_startup(launcher, static_cast<DWORD>(FULL_READINESS_WAIT.count()) + 30000),
+            LauncherProgress::ShowsWindow)
+      << "the launcher goes on to its window without a server";
   EXPECT_GE(since(start), READY_ATTEMPTS * READY_INTERVAL) << "all 60 attempts and pauses";
   EXPECT_FALSE(exists(installation.state_dir() + L"\\" + std::wstring(ROVE_RECORD_NAME)));
 }
@@ -210,7 +131,7 @@ TEST(DelayedServer, TheLauncherGoesOnOnceItListens) {
   ASSERT_TRUE(record.has_value());
   const WatchedServer server(record->process_id);
   const auto recorded = Clock::now();
-  EXPECT_NE(wait_past_startup(launcher, 30000), LauncherProgress::Starting);
+  EXPECT_EQ(wait_past_startup(launcher, 30000), LauncherProgress::ShowsWindow);
   // The record is seen up to one poll after it is written.
   EXPECT_GE(since(recorded), DELAY - milliseconds(100)) << "the launcher waited for the server";
   EXPECT_LT(since(start), READY_ATTEMPTS * READY_INTERVAL) << "and did not wait in full";
@@ -224,7 +145,7 @@ TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
   const Case cases[] = {{"contained", true}, {"uncontained", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    InstallationOptions layout;
+    InstallationOptions layout = server_only_layout();
     layout.extra_files = {build_directory() + L"\\supervision_child.exe"};
     const Installation installation(layout);
     ASSERT_TRUE(installation.ready());
@@ -271,7 +192,7 @@ TEST(PortSelection, ALocalAddressShorterThanItsFormIsAFatalStop) {
 }
 
 TEST(RoveStandIn, ServesItsAssetsUnderLumAndNothingOutside) {
-  const Installation installation;
+  const Installation installation(server_only_layout());
   ASSERT_TRUE(installation.ready());
   ASSERT_TRUE(write_file(installation.directory() + L"\\secret.txt", "SECRET"));
   ASSERT_TRUE(make_directory(installation.assets_dir() + L"\\sub"));
@@ -324,7 +245,7 @@ TEST(RoveStandIn, ServesItsAssetsUnderLumAndNothingOutside) {
 }
 
 TEST(RoveStandIn, ExitsAfterItsRecordWhenAsked) {
-  const Installation installation;
+  const Installation installation(server_only_layout());
   ASSERT_TRUE(installation.ready());
   ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
   const std::uint16_t port = unused_loopback_port();
@@ -342,7 +263,7 @@ TEST(RoveStandIn, ExitsAfterItsRecordWhenAsked) {
 }
 
 TEST(RoveStandIn, RecordsWhenItBeganToListenAndWhenItAcceptedFirst) {
-  const Installation installation;
+  const Installation installation(server_only_layout());
   ASSERT_TRUE(installation.ready());
   ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
   const std::uint16_t port = unused_loopback_port();

@@ -7,6 +7,7 @@
 
 #include "support/installation.h"
 #include "support/launcher_run.h"
+#include "support/local_start.h"
 #include "support/online_service.h"
 #include "support/test_constants.h"
 #include "support/window_driver.h"
@@ -15,13 +16,11 @@
 // the stand-in runtime held back); a close request then waits for the loop.
 TEST(LocalClose, ACloseDuringTheWebViewsCreationIsHandledOnceTheLoopRuns) {
   constexpr unsigned COMPLETION_DELAY_MS = 1000;
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation;
-  ASSERT_TRUE(installation.ready());
   StandInSwitches switches;
   switches.delay_ms = COMPLETION_DELAY_MS;
-  LocalLauncher run(installation, switches);
-  ASSERT_TRUE(run.started());
+  LocalStart start({}, switches);
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
   const HWND window = find_top_level_window(run.launcher->id(), LAUNCHER_TITLE, END_WAIT_MS);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
@@ -32,7 +31,7 @@ TEST(LocalClose, ACloseDuringTheWebViewsCreationIsHandledOnceTheLoopRuns) {
 
   const LauncherEnd end = run.end();
   EXPECT_EQ(end.status, 0u);
-  EXPECT_TRUE(end.server_gone);
+  EXPECT_EQ(end.server_gone, true);
   EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
   EXPECT_EQ(end.error_text, run.server_line());
   EXPECT_TRUE(has_call(run.trace(), "Navigate")) << "the creation was done before the loop ended the launcher";

@@ -1,16 +1,17 @@
 // The web view through the real launcher: what the launcher asks of the
 // stand-in WebView2 runtime (its trace), how the page follows the window,
-// what a page can do, and how the choice and failures of the runtime end.
+// what a page can do, and the runtime it chooses. How a failing runtime ends
+// the launcher is in the fault matrix.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
-#include <regex>
 
 #include "support/expected_web_view.h"
 #include "support/files.h"
 #include "support/installation.h"
 #include "support/launcher_run.h"
+#include "support/local_start.h"
 #include "support/online_service.h"
 #include "support/test_constants.h"
 #include "support/webview2_trace.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-const std::string CREATE_ENVIRONMENT = "CreateCoreWebView2EnvironmentWithOptions";
 // The runtime library's entry, which the vendor's loader calls.
 const std::string CREATE_ENVIRONMENT_INTERNAL = "CreateWebViewEnvironmentWithOptionsInternal";
 
@@ -102,11 +101,9 @@ TEST(LauncherWebView, IsCreatedWithTheLaunchersValuesOnBothPaths) {
 }
 
 TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation;
-  ASSERT_TRUE(installation.ready());
-  LocalLauncher run(installation);
-  ASSERT_TRUE(run.started());
+  LocalStart start;
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
   const LauncherPage shown = run.wait_for_page();
   ASSERT_NE(shown.page, nullptr);
   const HWND window = shown.window;
@@ -161,11 +158,9 @@ TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
 }
 
 TEST(LauncherWebView, APostedMessageChangesNothingAndWindowCloseLeavesTheMainWindowOpen) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation;
-  ASSERT_TRUE(installation.ready());
-  LocalLauncher run(installation);
-  ASSERT_TRUE(run.started());
+  LocalStart start;
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
   const LauncherPage shown = run.wait_for_page();
   ASSERT_NE(shown.page, nullptr);
 
@@ -193,97 +188,22 @@ TEST(LauncherWebView, APostedMessageChangesNothingAndWindowCloseLeavesTheMainWin
   EXPECT_EQ(end.error_text, run.server_line()) << "nothing of the page's doing is reported";
 }
 
-TEST(LauncherWebView, UsesTheRuntimeOfItsWebview2FolderOrEndsWithOneErrorLine) {
-  struct Case {
-    const char* what;
-    std::optional<RuntimeFolder> folder;
-  };
-  // Nothing else holds a runtime in any row: only the one in the folder can
-  // serve.
-  const Case cases[] = {
-      {"a webview2 folder holding a runtime", RuntimeFolder::StandIn},
-      {"an empty webview2 folder", RuntimeFolder::Empty},
-      {"no runtime at all", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-    InstallationOptions layout;
-    layout.private_runtime = c.folder;
-    const Installation installation(layout);
-    ASSERT_TRUE(installation.ready());
-    const std::wstring runtime_dir = installation.directory() + L"\\webview2";
-    LocalLauncher run(installation);
-    ASSERT_TRUE(run.started());
-    EXPECT_EQ(run.record->webview2_folder, c.folder ? std::optional<std::wstring>(runtime_dir) : std::nullopt)
-        << "the server inherits the runtime selection";
-
-    if (c.folder == RuntimeFolder::StandIn) {
-      const LauncherPage shown = run.wait_for_page();
-      ASSERT_NE(shown.page, nullptr);
-      wchar_t page_text[256] = {};
-      GetWindowTextW(shown.page, page_text, 256);
-      EXPECT_EQ(std::wstring(page_text), local_page_url(run.port())) << "the page shows the start URL";
-      EXPECT_EQ(calls_named(run.trace(), {"runtime"}), std::vector<TraceCall>{call("runtime", {traced(runtime_dir)})});
-      ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
-      const LauncherEnd end = run.end();
-      EXPECT_EQ(end.status, 0u);
-      EXPECT_EQ(end.error_text, run.server_line());
-      continue;
-    }
-    const LauncherEnd end = run.end();
-    EXPECT_EQ(end.status, 1u);
-    EXPECT_TRUE(end.server_gone);
-    EXPECT_EQ(end.server_exit_code, ENDED_BY_JOB) << "the job ended the server with the launcher";
-    ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
-    const std::string report = end.error_text.substr(run.server_line().size());
-    EXPECT_TRUE(std::regex_match(report, error_report_shape("WindowsError", CREATE_ENVIRONMENT, NO_RUNTIME)))
-        << report;
-  }
-}
-
-TEST(LauncherWebView, EachFailingCreationStepEndsItWithOneErrorLineAndNoServer) {
-  struct Case {
-    const wchar_t* fail;
-    const char* kind;
-    std::string call;
-    HRESULT result;
-    WebViewLoader loader = WebViewLoader::Vendor;
-  };
-  const Case cases[] = {
-      {L"CreateWebViewEnvironmentWithOptionsInternal=0x80004005", "WindowsError", CREATE_ENVIRONMENT, E_FAIL},
-      // The vendor's loader does not hand on the error of a failed
-      // completion from the runtime: it completes with 0x80070002, as when
-      // it finds no runtime. Only the stand-in loader delivers a completion
-      // error of the environment's creation as it is.
-      {L"CreateWebViewEnvironmentWithOptionsInternal:completion=0x80070032", "CompletionError", CREATE_ENVIRONMENT,
-       HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
-      {L"CreateCoreWebView2EnvironmentWithOptions:completion=0x80070032", "CompletionError", CREATE_ENVIRONMENT,
-       HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED), WebViewLoader::StandIn},
-      {L"CreateCoreWebView2ControllerWithOptions:completion=0x8007139F", "CompletionError",
-       "CreateCoreWebView2ControllerWithOptions", HRESULT_FROM_WIN32(ERROR_INVALID_STATE)},
-      {L"put_IsZoomControlEnabled=0x80070005", "WindowsError", "put_IsZoomControlEnabled", E_ACCESSDENIED},
-      {L"AddScriptToExecuteOnDocumentCreated=0x80004004", "WindowsError", "AddScriptToExecuteOnDocumentCreated",
-       E_ABORT},
-      {L"Navigate=0x80070057", "WindowsError", "Navigate", E_INVALIDARG},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call);
-    ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-    InstallationOptions layout;
-    layout.web_view_loader = c.loader;
-    const Installation installation(layout);
-    ASSERT_TRUE(installation.ready());
-    StandInSwitches switches;
-    switches.fail = c.fail;
-    LocalLauncher run(installation, switches);
-    ASSERT_TRUE(run.started());
-    const LauncherEnd end = run.end();
-    EXPECT_EQ(end.status, 1u);
-    EXPECT_TRUE(end.server_gone);
-    EXPECT_EQ(end.server_exit_code, ENDED_BY_JOB) << "the job ended the server with the launcher";
-    ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
-    const std::string report = end.error_text.substr(run.server_line().size());
-    EXPECT_TRUE(std::regex_match(report, error_report_shape(c.kind, c.call, c.result))) << report;
-  }
+TEST(LauncherWebView, UsesTheRuntimeOfItsWebview2Folder) {
+  // Nothing else holds a runtime: only the one in the folder can serve. The
+  // rows where the folder holds none are in the fault matrix.
+  LocalStart start;
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
+  const std::wstring runtime_dir = start.installation.directory() + L"\\webview2";
+  EXPECT_EQ(run.record->webview2_folder, runtime_dir) << "the server inherits the runtime selection";
+  const LauncherPage shown = run.wait_for_page();
+  ASSERT_NE(shown.page, nullptr);
+  wchar_t page_text[256] = {};
+  GetWindowTextW(shown.page, page_text, 256);
+  EXPECT_EQ(std::wstring(page_text), local_page_url(run.port())) << "the page shows the start URL";
+  EXPECT_EQ(calls_named(run.trace(), {"runtime"}), std::vector<TraceCall>{call("runtime", {traced(runtime_dir)})});
+  ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 0u);
+  EXPECT_EQ(end.error_text, run.server_line());
 }

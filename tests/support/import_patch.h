@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -95,6 +96,15 @@ class Hook<Dll, Name, Result(Arguments...)> {
   Hook* previous_;
   ScopedImportPatch patch_;
 };
+
+// A hook of HookType with that behaviour, in place while the value (or a
+// copy of it) lives: a fault or a recorder installed for a test's length.
+using Installed = std::shared_ptr<void>;
+
+template <typename HookType, typename Behaviour>
+Installed install(Behaviour behaviour) {
+  return std::make_shared<HookType>(behaviour);
+}
 
 // A behaviour that fails the call: it sets the thread's last error (which is
 // also what WSAGetLastError reads) and returns `result`.

@@ -190,3 +190,10 @@ LauncherProgress wait_past_startup(const ChildProcess& launcher, DWORD milliseco
     Sleep(POLL_INTERVAL_MS);
   }
 }
+
+InstallationOptions server_only_layout() {
+  InstallationOptions options;
+  options.web_view_loader = WebViewLoader::None;
+  options.private_runtime = std::nullopt;
+  return options;
+}

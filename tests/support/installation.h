@@ -45,6 +45,10 @@ struct InstallationOptions {
   std::wstring launcher_program;
 };
 
+// The layout for tests that start only the server, not the launcher: no
+// WebView2 loader and no private runtime, which the server does not use.
+InstallationOptions server_only_layout();
+
 // A temporary installation of the launcher as it is built: lumatrove.exe,
 // the WebView2 loader, the server, an "assets" folder with an index.html and
 // the private runtime in "webview2"; a per-user data folder and a working

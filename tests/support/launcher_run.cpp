@@ -70,7 +70,7 @@ LauncherEnd wait_for_launcher_end(ChildProcess& launcher, const WatchedServer* s
   }
   if (server != nullptr && server->found()) {
     end.server_gone = server->ended_within(milliseconds);
-    if (!end.server_gone) {
+    if (!*end.server_gone) {
       TerminateProcess(server->handle(), 0xDEAD);
       static_cast<void>(server->ended_within(milliseconds));
     } else {

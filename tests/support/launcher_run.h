@@ -46,7 +46,7 @@ LauncherPage wait_for_launcher_page(const ChildProcess& launcher, DWORD millisec
 // How a launcher run ended, as seen from outside.
 struct LauncherEnd {
   std::optional<DWORD> status;            // none: still running after the wait
-  bool server_gone = true;                // the watched server had ended
+  std::optional<bool> server_gone;        // whether the watched server had ended; none: none watched
   std::optional<DWORD> server_exit_code;  // the watched server's, once ended
   std::string error_text;                 // what its standard error received
 };

@@ -7,14 +7,6 @@ constexpr DWORD STYLE = WS_OVERLAPPEDWINDOW;
 constexpr int CLIENT_WIDTH = 800;
 constexpr int CLIENT_HEIGHT = 600;
 
-void dispatch_waiting() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 }  // namespace
 
 TestWindow::TestWindow(Shown shown) {
@@ -57,6 +49,14 @@ LRESULT CALLBACK TestWindow::window_proc(HWND window, UINT message, WPARAM wpara
     return 1;
   }
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void dispatch_waiting() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
 }
 
 bool dispatch_until(const std::function<bool()>& done, DWORD timeout_ms) {

@@ -33,6 +33,10 @@ class TestWindow {
   HWND window_ = nullptr;
 };
 
+// Handles whatever is waiting in the calling thread's queue, as a loop
+// would, and returns.
+void dispatch_waiting();
+
 // Dispatches the calling thread's messages until `done` holds or the time
 // is up; whether `done` held.
 bool dispatch_until(const std::function<bool()>& done, DWORD timeout_ms);

@@ -1,32 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <random>
 
 #include "base/text.h"
-#include "base/unique_resource.h"
 #include "server/command_line.h"
+#include "support/command_line_split.h"
 
 namespace {
 
-struct LocalFreeTraits {
-  using Value = wchar_t**;
-  static Value empty() noexcept { return nullptr; }
-  static bool is_valid(Value value) noexcept { return value != nullptr; }
-  static void close(Value value) noexcept { LocalFree(value); }
-};
-
 // The command line as the standard Windows argument parsing splits it.
 std::vector<std::wstring> split(const std::wstring& command_line) {
-  int count = 0;
-  const UniqueResource<LocalFreeTraits> argv(CommandLineToArgvW(command_line.c_str(), &count));
-  std::vector<std::wstring> tokens;
-  for (int i = 0; argv && i < count; ++i) {
-    tokens.emplace_back(argv.get()[i]);
-  }
-  return tokens;
+  return split_command_line(command_line.c_str());
 }
 
 std::string printable(const std::vector<std::wstring>& tokens) {

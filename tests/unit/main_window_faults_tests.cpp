@@ -15,6 +15,7 @@
 
 #include "launcher/reports.h"
 #include "support/import_patch.h"
+#include "support/test_window.h"
 #include "window/toolkit/event_loop.h"
 #include "window/toolkit/main_window.h"
 
@@ -186,14 +187,6 @@ class WindowSetUpRecorder {
   }};
 };
 
-void handle_pending_messages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 // Creates the window on a thread of its own, as that thread's first, so that
 // the once-per-thread COM and OLE set-up is part of what is seen; `then` runs
 // on it with the window before the window is given up again.
@@ -219,7 +212,7 @@ void on_fresh_window_thread(bool touch_ready, const std::function<void(HWND)>& t
       return;
     }
     give_up_window(MainWindow(window));
-    handle_pending_messages();
+    dispatch_waiting();
   }).join();
 }
 
@@ -299,7 +292,7 @@ TEST(MainWindowSetUp, InitialisesComAndOleOnceOnEachThread) {
         ASSERT_TRUE(std::holds_alternative<MainWindow>(created));
         give_up_window(std::get<MainWindow>(std::move(created)));
       }
-      handle_pending_messages();
+      dispatch_waiting();
       for (const std::string& step : steps) {
         if (step.starts_with("CoInitializeEx") || step == "OleInitialize") {
           initialisations.push_back(step);

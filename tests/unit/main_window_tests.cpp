@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "launcher/reports.h"
+#include "support/test_window.h"
 #include "unit/event_recorder.h"
 #include "window/toolkit/dark_mode.h"
 #include "window/toolkit/event_loop.h"
@@ -15,15 +16,6 @@ namespace {
 EventLoop main_thread_event_loop() {
   mark_main_thread();
   return create_event_loop();
-}
-
-// Handles whatever is waiting in the thread's queue, as a loop would.
-void handle_pending_messages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -40,7 +32,7 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     if (IsWindow(window_)) {
       give_up_window(MainWindow(window_));
-      handle_pending_messages();
+      dispatch_waiting();
     }
   }
 
@@ -132,7 +124,7 @@ TEST_F(MainWindowTest, GivingItUpOnlyQueuesItsDestruction) {
   const std::shared_ptr<EventLog> log = record_events();
   give_up_window(MainWindow(window_));
   EXPECT_TRUE(IsWindow(window_)) << "nothing happens until the thread handles its messages";
-  handle_pending_messages();
+  dispatch_waiting();
   EXPECT_FALSE(IsWindow(window_));
   const std::vector<WindowDestroyed> destroyed = events_of<WindowDestroyed>(*log);
   ASSERT_EQ(destroyed.size(), 1u);

@@ -50,7 +50,6 @@
 // 3 when the address cannot be bound or listened on.
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <charconv>
@@ -63,6 +62,7 @@
 #include "base/text.h"
 #include "base/unique_handle.h"
 #include "launcher/sockets.h"
+#include "support/command_line_split.h"
 #include "support/precise_time.h"
 #include "support/rove_record.h"
 
@@ -76,29 +76,12 @@ constexpr int REPLACE_ATTEMPTS = 100;
 constexpr DWORD REPLACE_RETRY_MS = 10;
 constexpr DWORD SIGNAL_POLL_MS = 10;
 
-struct LocalFreeTraits {
-  using Value = wchar_t**;
-  static Value empty() noexcept { return nullptr; }
-  static bool is_valid(Value value) noexcept { return value != nullptr; }
-  static void close(Value value) noexcept { LocalFree(value); }
-};
-
 struct ServeOptions {
   std::wstring assets_dir;
   std::wstring address;
   std::uint16_t port = 0;
   std::wstring state_dir;
 };
-
-std::vector<std::wstring> parsed_arguments(const wchar_t* command_line) {
-  int count = 0;
-  const UniqueResource<LocalFreeTraits> argv(CommandLineToArgvW(command_line, &count));
-  std::vector<std::wstring> arguments;
-  for (int i = 0; argv && i < count; ++i) {
-    arguments.emplace_back(argv.get()[i]);
-  }
-  return arguments;
-}
 
 std::optional<std::uint16_t> port_of(std::wstring_view text) {
   const std::string digits = utf8_from_wide(text);
@@ -460,7 +443,7 @@ void serve_connection(const UniqueSocket& connection, const std::wstring& assets
 
 int main() {
   const wchar_t* const command_line = GetCommandLineW();
-  const std::vector<std::wstring> arguments = parsed_arguments(command_line);
+  const std::vector<std::wstring> arguments = split_command_line(command_line);
   const std::optional<ServeOptions> options = serve_options(arguments);
   if (!options) {
     write_to_standard_error("usage: rove serve <assets_dir> --addr <address> --port <port> --state-dir <dir>\n");

@@ -12,6 +12,7 @@
 #include "support/import_patch.h"
 #include "support/installation.h"
 #include "support/loopback.h"
+#include "support/server_end.h"
 
 namespace {
 
@@ -20,25 +21,6 @@ using SetJobInformationHook = Hook<"kernel32.dll", "SetInformationJobObject", de
 using AssignToJobHook = Hook<"kernel32.dll", "AssignProcessToJobObject", decltype(AssignProcessToJobObject)>;
 using DuplicateHandleHook = Hook<"kernel32.dll", "DuplicateHandle", decltype(DuplicateHandle)>;
 using CreateProcessHook = Hook<"kernel32.dll", "CreateProcessW", decltype(CreateProcessW)>;
-
-// A fault or a recorder, in place while the value lives.
-using Installed = std::shared_ptr<void>;
-
-template <typename HookType, typename Behaviour>
-Installed install(Behaviour behaviour) {
-  return std::make_shared<HookType>(behaviour);
-}
-
-// Ends a server the test started, whatever the test's outcome.
-struct ServerEnd {
-  std::optional<ServerProcess>& server;
-  ~ServerEnd() {
-    if (server) {
-      TerminateProcess(server->process.get(), 1);
-      WaitForSingleObject(server->process.get(), 5000);
-    }
-  }
-};
 
 // The test's own standard handles for its length: all three set to an open
 // file, or all three none.
@@ -119,7 +101,7 @@ class LaunchFaults : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(installation_.ready()); }
 
-  Installation installation_;
+  Installation installation_{server_only_layout()};
   LocalPaths paths_ = local_paths(installation_.directory(), installation_.local_app_data());
   std::uint16_t port_ = unused_loopback_port();
 };

@@ -19,13 +19,6 @@
 
 namespace {
 
-using Installed = std::shared_ptr<void>;
-
-template <typename HookType, typename Behaviour>
-Installed install(Behaviour behaviour) {
-  return std::make_shared<HookType>(behaviour);
-}
-
 using GetSystemMetricsHook = Hook<"user32.dll", "GetSystemMetrics", decltype(GetSystemMetrics)>;
 using DuplicateHandleHook = Hook<"kernel32.dll", "DuplicateHandle", decltype(DuplicateHandle)>;
 

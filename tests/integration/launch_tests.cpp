@@ -7,21 +7,7 @@
 #include "support/installation.h"
 #include "support/current_directory.h"
 #include "support/loopback.h"
-
-namespace {
-
-// Ends a server the test started, whatever the test's outcome.
-struct ServerEnd {
-  std::optional<ServerProcess>& server;
-  ~ServerEnd() {
-    if (server) {
-      TerminateProcess(server->process.get(), 1);
-      WaitForSingleObject(server->process.get(), 5000);
-    }
-  }
-};
-
-}  // namespace
+#include "support/server_end.h"
 
 TEST(ApplicationName, MakesOnlyRelativePathsAbsolute) {
   using namespace std::string_literals;
@@ -60,7 +46,7 @@ TEST(StartServerProcess, GivesNoneWhenTheServerCannotBeStarted) {
       {"a NUL in an argument", ServerProgram::StandIn, L"\0x"s},
   };
   for (const Case& c : cases) {
-    InstallationOptions options;
+    InstallationOptions options = server_only_layout();
     options.server = c.server;
     const Installation installation(options);
     ASSERT_TRUE(installation.ready()) << c.what;
@@ -73,7 +59,7 @@ TEST(StartServerProcess, GivesNoneWhenTheServerCannotBeStarted) {
 }
 
 TEST(LaunchServer, CreatesTheDataDirectoriesAndContainsTheServer) {
-  const Installation installation;
+  const Installation installation(server_only_layout());
   ASSERT_TRUE(installation.ready());
   const LocalPaths paths = local_paths(installation.directory(), installation.local_app_data());
   const std::uint16_t port = unused_loopback_port();
@@ -92,7 +78,7 @@ TEST(LaunchServer, CreatesTheDataDirectoriesAndContainsTheServer) {
 }
 
 TEST(LaunchServer, StartsTheServerEvenWhenItsDirectoriesCannotBeCreated) {
-  const Installation installation;
+  const Installation installation(server_only_layout());
   ASSERT_TRUE(installation.ready());
   // A file where the data folder must go.
   ASSERT_TRUE(write_file(installation.local_app_data() + L"\\lumatrove", "in the way"));
@@ -108,7 +94,7 @@ TEST(LaunchServer, StartsTheServerEvenWhenItsDirectoriesCannotBeCreated) {
 }
 
 TEST(LaunchServer, PassesARelativeInstallationAsBuiltAndStartsItsAbsoluteForm) {
-  const Installation installation;
+  const Installation installation(server_only_layout());
   ASSERT_TRUE(installation.ready());
   std::optional<ServerProcess> server;
   {

@@ -1,4 +1,4 @@
-#include "unit/socket_spy.h"
+#include "integration/socket_spy.h"
 
 #include <algorithm>
 

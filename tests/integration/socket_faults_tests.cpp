@@ -14,7 +14,7 @@
 #include "support/import_patch.h"
 #include "support/loopback.h"
 #include "support/test_constants.h"
-#include "unit/socket_spy.h"
+#include "integration/socket_spy.h"
 
 namespace {
 
