@@ -35,6 +35,27 @@ bool create_runtime_objects(HWND parent, RuntimeObjects& objects) {
          objects.controller->object->get_CoreWebView2(objects.web_view.put()) == S_OK && objects.web_view;
 }
 
+// The objects made in a hidden window of the test's thread, with the
+// stand-in tracing into a folder of the test's own for as long as the value
+// lives. The thread must be in a single-threaded apartment.
+struct TracedRuntime {
+  TracedRuntime() : scoped(switches_tracing_into(folder)), created(create_runtime_objects(window.handle(), objects)) {}
+
+  [[nodiscard]] std::vector<TraceCall> trace() const { return read_trace(folder / L"trace.txt"); }
+
+  static StandInSwitches switches_tracing_into(const TempDir& folder) {
+    StandInSwitches switches;
+    switches.trace_file = folder / L"trace.txt";
+    return switches;
+  }
+
+  const TempDir folder;
+  const ScopedStandInSwitches scoped;
+  const TestWindow window{Shown::No};
+  RuntimeObjects objects;
+  const bool created;
+};
+
 }  // namespace
 
 TEST(StandInRuntime, CompletesOnlyThroughTheCallersMessageQueue) {
@@ -75,13 +96,10 @@ TEST(StandInRuntime, RefusesThreadsOutsideASingleThreadedApartment) {
 
 TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const TempDir folder;
-  StandInSwitches switches;
-  switches.trace_file = folder.path() + L"\\trace.txt";
-  const ScopedStandInSwitches scoped(switches);
-  const TestWindow window(Shown::No);
-  RuntimeObjects objects;
-  ASSERT_TRUE(create_runtime_objects(window.handle(), objects));
+  const TracedRuntime runtime;
+  ASSERT_TRUE(runtime.created);
+  const RuntimeObjects& objects = runtime.objects;
+  const TestWindow& window = runtime.window;
   const ComPtr<EnvironmentCompletion>& environment = objects.environment;
   const ComPtr<ControllerCompletion>& controller = objects.controller;
   const ComPtr<ICoreWebView2>& web_view = objects.web_view;
@@ -115,7 +133,7 @@ TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
   for (const Case& c : cases) {
     expected.emplace_back(c.call);
   }
-  EXPECT_EQ(wrong_thread_calls(read_trace(switches.trace_file)), expected);
+  EXPECT_EQ(wrong_thread_calls(runtime.trace()), expected);
   const HWND page = find_standin_page(window.handle());
   EXPECT_TRUE(page != nullptr) << "the refused Close left the page";
   BOOL enabled = FALSE;
@@ -128,13 +146,9 @@ TEST(StandInRuntime, NavigationRequestsThePageAsABrowserAndReportsItThroughTheQu
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   WSADATA data;
   ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-  const TempDir folder;
-  StandInSwitches switches;
-  switches.trace_file = folder.path() + L"\\trace.txt";
-  const ScopedStandInSwitches scoped(switches);
-  const TestWindow window(Shown::No);
-  RuntimeObjects objects;
-  ASSERT_TRUE(create_runtime_objects(window.handle(), objects));
+  const TracedRuntime runtime;
+  ASSERT_TRUE(runtime.created);
+  const RuntimeObjects& objects = runtime.objects;
 
   // A page server that answers only once the test lets it: after Navigate
   // has returned.
@@ -162,7 +176,7 @@ TEST(StandInRuntime, NavigationRequestsThePageAsABrowserAndReportsItThroughTheQu
   });
   const std::wstring port = std::to_wstring(listener.port());
   const std::wstring url = L"http://127.0.0.1:" + port + L"/page?x=1#part";
-  const auto loads = [&] { return calls_named(read_trace(switches.trace_file), {"navigation"}); };
+  const auto loads = [&] { return calls_named(runtime.trace(), {"navigation"}); };
   EXPECT_EQ(objects.web_view->Navigate(url.c_str()), S_OK) << "returns while the page server still waits";
   SetEvent(answer.get());
   server.join();
