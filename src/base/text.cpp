@@ -71,6 +71,13 @@ bool append_escaped_ascii(std::string& out, char32_t cp) {
   return false;
 }
 
+// The C1 control characters, U+0080 to U+009F (NEL among them).
+bool is_c1_control(char32_t cp) { return cp >= 0x80 && cp <= 0x9F; }
+
+// The second byte of a C1 control character's UTF-8 form (C2 80 to C2 9F),
+// which is its code point.
+constexpr unsigned char C1_LEAD_BYTE = 0xC2;
+
 }  // namespace
 
 std::string utf8_from_wide(std::wstring_view wide) {
@@ -99,10 +106,14 @@ bool is_valid_utf16(std::wstring_view wide) {
 
 std::string quoted_text(std::string_view utf8) {
   std::string out = "\"";
-  for (const char byte : utf8) {
-    const auto unit = static_cast<unsigned char>(byte);
-    if (!append_escaped_ascii(out, unit)) {
-      out += byte;
+  for (size_t index = 0; index < utf8.size(); ++index) {
+    const auto unit = static_cast<unsigned char>(utf8[index]);
+    const char32_t next = index + 1 < utf8.size() ? static_cast<unsigned char>(utf8[index + 1]) : 0U;
+    if (unit == C1_LEAD_BYTE && is_c1_control(next)) {
+      append_hex_escape(out, next);
+      ++index;
+    } else if (!append_escaped_ascii(out, unit)) {
+      out += utf8[index];
     }
   }
   return out + "\"";
@@ -111,7 +122,7 @@ std::string quoted_text(std::string_view utf8) {
 std::string quoted_text(std::wstring_view wide) {
   std::string out = "\"";
   for_each_code_point(wide, [&](char32_t cp, bool unpaired) {
-    if (unpaired) {
+    if (unpaired || is_c1_control(cp)) {
       append_hex_escape(out, cp);
     } else if (!append_escaped_ascii(out, cp)) {
       append_utf8(out, cp);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/child_process.h"
+#include "support/import_patch.h"
 #include "support/test_constants.h"
 #include "window/shutdown_handler.h"
 
@@ -69,9 +72,25 @@ TEST(ShutdownHandler, ACloseRequestTerminatesTheServerWithCodeOneAndAsksForExitZ
   EXPECT_EQ(flow, ControlFlow::exit_with_code(0));
   EXPECT_EQ(server.exit_code_after_wait(), 1u);
 
-  // A second request before the loop has ended: terminated again, harmlessly.
+  // A second request before the loop has ended: terminated again, with the
+  // same handle and code, harmlessly. The first termination fixed the exit
+  // code, so the call itself is what shows.
+  struct Termination {
+    HANDLE process;
+    UINT code;
+  };
+  std::vector<Termination> terminations;
+  using TerminateHook = Hook<"kernel32.dll", "TerminateProcess", decltype(TerminateProcess)>;
+  const TerminateHook hook([&](HANDLE process, UINT code) {
+    terminations.push_back({process, code});
+    return TerminateHook::real(process, code);
+  });
+  flow = ControlFlow::wait();
   handler(CloseRequested{nullptr}, flow);
   EXPECT_EQ(flow, ControlFlow::exit_with_code(0));
+  ASSERT_EQ(terminations.size(), 1u);
+  EXPECT_EQ(terminations[0].process, server.raw_process);
+  EXPECT_EQ(terminations[0].code, 1u);
   EXPECT_EQ(server.exit_code_after_wait(), 1u);
   EXPECT_TRUE(is_open_handle(server.raw_process)) << "the handler keeps the server until it is released";
 }

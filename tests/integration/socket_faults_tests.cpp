@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "launcher/probe.h"
@@ -19,6 +20,8 @@
 namespace {
 
 // A fatal stop's status as the death test's exit code.
+// The port the local server is given when no free one is found.
+constexpr std::uint16_t EXPECTED_FALLBACK_PORT = 8730;
 constexpr int FAST_FAIL_EXIT_CODE = static_cast<int>(STATUS_FAST_FAIL);
 
 using SleepHook = Hook<"kernel32.dll", "Sleep", decltype(Sleep)>;
@@ -57,10 +60,10 @@ TEST(PortSelectionFaults, EveryFailureGivesTheFallbackPortWithTheListenerClosed)
     size_t sockets;
   };
   const Case cases[] = {
-      {{"WSASocketW", 1, WSAEMFILE}, FALLBACK_PORT, 0},
-      {{"bind", 1, WSAEADDRINUSE}, FALLBACK_PORT, 1},
-      {{"listen", 1, WSAENOBUFS}, FALLBACK_PORT, 1},
-      {{"getsockname", 1, WSAEFAULT}, FALLBACK_PORT, 1},
+      {{"WSASocketW", 1, WSAEMFILE}, EXPECTED_FALLBACK_PORT, 0},
+      {{"bind", 1, WSAEADDRINUSE}, EXPECTED_FALLBACK_PORT, 1},
+      {{"listen", 1, WSAENOBUFS}, EXPECTED_FALLBACK_PORT, 1},
+      {{"getsockname", 1, WSAEFAULT}, EXPECTED_FALLBACK_PORT, 1},
       {{}, 0, 1},  // nothing fails: the port the system assigned
   };
   for (const Case& c : cases) {
@@ -77,7 +80,7 @@ TEST(PortSelectionFaults, EveryFailureGivesTheFallbackPortWithTheListenerClosed)
     if (c.port_if_fixed != 0) {
       EXPECT_EQ(port, c.port_if_fixed);
     } else {
-      EXPECT_NE(port, FALLBACK_PORT);
+      EXPECT_NE(port, EXPECTED_FALLBACK_PORT);
       EXPECT_NE(port, 0);
     }
     EXPECT_EQ(opened.size(), c.sockets);
@@ -87,7 +90,7 @@ TEST(PortSelectionFaults, EveryFailureGivesTheFallbackPortWithTheListenerClosed)
 
 TEST(PortSelectionFaults, AnAddressOfAnotherFamilyGivesTheFallbackPort) {
   const GetSockNameHook other_family(reporting(128, AF_UNIX));
-  EXPECT_EQ(select_local_port(), FALLBACK_PORT);
+  EXPECT_EQ(select_local_port(), EXPECTED_FALLBACK_PORT);
 }
 
 TEST(PortSelectionFaultsDeathTest, AnAddressShorterThanItsFamilysFormIsAFatalStop) {

@@ -50,7 +50,7 @@ std::vector<TraceCall> host_calls(const std::vector<TraceCall>& trace) {
   std::vector<TraceCall> calls;
   for (const TraceCall& traced_call : trace) {
     const bool runtime_side = traced_call.name == "runtime" || traced_call.name == "QueryInterface" ||
-                              traced_call.name == "released" ||
+                              traced_call.name == "released" || traced_call.name == "navigation" ||
                               traced_call.name == "NotifyParentWindowPositionChanged" ||
                               (traced_call.name == "complete" &&
                                traced_call.arguments.front() != "AddScriptToExecuteOnDocumentCreated");
@@ -59,4 +59,18 @@ std::vector<TraceCall> host_calls(const std::vector<TraceCall>& trace) {
     }
   }
   return calls;
+}
+
+std::wstring preferred_ui_language() {
+  ULONG count = 0;
+  ULONG size = 0;
+  if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) || size == 0) {
+    return {};
+  }
+  // A list of names, each ending in NUL, the list in another NUL.
+  std::wstring names(size, L'\0');
+  if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size) || count == 0) {
+    return {};
+  }
+  return names.c_str();
 }

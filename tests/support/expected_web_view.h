@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@ inline constexpr wchar_t EXPECTED_IPC_SCRIPT[] =
     L"Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: s=> "
     L"window.chrome.webview.postMessage(s) }) });";
 
+// The user's first preferred UI language as a locale name, as the system's
+// list of preferred UI languages gives it (empty when it gives none).
+std::wstring preferred_ui_language();
+
 // The host's calls, as the stand-in runtime traces them, in a creation that
 // succeeds on a runtime offering every later interface, from the
 // environment up to the navigation to `start_url`; `language` is the
@@ -37,6 +42,7 @@ TraceCall expected_bounds_call(const RECT& client);
 std::vector<TraceCall> expected_showing_calls(const RECT& client);
 
 // The trace without what the runtime does by itself (its selection,
-// interface queries, releases, position notices and completions), keeping
+// interface queries, releases, position notices, page loads and
+// completions), keeping
 // the script's completion: the host's own calls, in order.
 std::vector<TraceCall> host_calls(const std::vector<TraceCall>& trace);

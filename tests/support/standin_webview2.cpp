@@ -89,6 +89,8 @@ bool make_standin_runtime_folder(const std::wstring& folder, RuntimeFolder conte
       return create_directory_all(folder) == ERROR_SUCCESS;
     case RuntimeFolder::WithoutLibrary:
       return create_directory_all(folder) == ERROR_SUCCESS && copied(STANDIN_BROWSER_PROGRAM);
+    case RuntimeFolder::WithoutBrowser:
+      return create_directory_all(library_folder) == ERROR_SUCCESS && copied(STANDIN_RUNTIME_LIBRARY);
     case RuntimeFolder::LibraryWithoutEntry:
       return create_directory_all(library_folder) == ERROR_SUCCESS && copied(STANDIN_BROWSER_PROGRAM) &&
              CopyFileW(path_for_file_calls(standins_directory() + L"\\" + LIBRARY_WITHOUT_ENTRY).c_str(),

@@ -48,6 +48,7 @@ enum class RuntimeFolder {
   StandIn,              // the stand-in runtime: browser program and runtime library
   Empty,                // nothing
   WithoutLibrary,       // the browser program alone
+  WithoutBrowser,       // the runtime library alone
   LibraryWithoutEntry,  // a runtime library that lacks the runtime's entry
 };
 

@@ -80,3 +80,17 @@ RECT client_rect(HWND window) {
   GetClientRect(window, &client);
   return RECT{0, 0, client.right - client.left, client.bottom - client.top};
 }
+
+std::optional<WNDCLASSEXW> registered_class(const wchar_t* name) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  if (!GetClassInfoExW(GetModuleHandleW(nullptr), name, &window_class)) {
+    return std::nullopt;
+  }
+  return window_class;
+}
+
+WNDPROC system_default_window_procedure() {
+  return reinterpret_cast<WNDPROC>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "DefWindowProcW")));
+}

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 
 // A message a test sends to a TestWindow to see that it is handled.
 inline constexpr UINT TEST_WINDOW_PING = WM_APP + 0x51;
@@ -46,3 +47,11 @@ void dispatch_for(DWORD milliseconds);
 
 // The client area's size as a RECT at (0, 0).
 RECT client_rect(HWND window);
+
+// The class of that name as this program registered it; none when it is
+// not registered.
+std::optional<WNDCLASSEXW> registered_class(const wchar_t* name);
+
+// The system's default window procedure, looked up in user32 by name rather
+// than through this program's import.
+WNDPROC system_default_window_procedure();

@@ -70,6 +70,16 @@ bool has_call(const std::vector<TraceCall>& trace, std::string_view name) {
   return std::any_of(trace.begin(), trace.end(), [&](const TraceCall& call) { return call.name == name; });
 }
 
+std::vector<std::string> wrong_thread_calls(const std::vector<TraceCall>& trace) {
+  std::vector<std::string> calls;
+  for (const TraceCall& call : trace) {
+    if (call.name == "wrong" && call.arguments.size() == 2 && call.arguments[0] == "thread") {
+      calls.push_back(call.arguments[1]);
+    }
+  }
+  return calls;
+}
+
 std::string traced(std::wstring_view text) { return quoted_text(text); }
 
 std::string to_text(const std::vector<TraceCall>& calls) {

@@ -25,6 +25,11 @@ std::vector<TraceCall> calls_named(const std::vector<TraceCall>& trace, std::ini
 // Whether a call of that name is in the trace.
 bool has_call(const std::vector<TraceCall>& trace, std::string_view name);
 
+// The calls the stand-in refused because they came from another thread than
+// the one that made the object (traced as "wrong thread <call>"), by name in
+// order. Empty for a host that keeps to the runtime's thread rule.
+std::vector<std::string> wrong_thread_calls(const std::vector<TraceCall>& trace);
+
 // Text as the trace writes a string argument.
 std::string traced(std::wstring_view text);
 

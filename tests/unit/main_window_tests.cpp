@@ -61,6 +61,9 @@ std::vector<Kind> events_of(const EventLog& log) {
 }  // namespace
 
 TEST_F(MainWindowTest, IsOfAClassWithoutIconCursorBrushOrMenu) {
+  wchar_t class_name[64] = {};
+  GetClassNameW(window_, class_name, 64);
+  EXPECT_STREQ(class_name, L"LumatroveWindow");
   EXPECT_EQ(GetClassLongPtrW(window_, GCL_STYLE), static_cast<ULONG_PTR>(CS_HREDRAW | CS_VREDRAW | CS_OWNDC));
   EXPECT_EQ(GetClassLongPtrW(window_, GCLP_HICON), 0u);
   EXPECT_EQ(GetClassLongPtrW(window_, GCLP_HICONSM), 0u);
@@ -72,9 +75,26 @@ TEST_F(MainWindowTest, IsOfAClassWithoutIconCursorBrushOrMenu) {
   EXPECT_EQ(GetWindow(window_, GW_OWNER), nullptr);
 }
 
+TEST_F(MainWindowTest, TheEventLoopsHiddenWindowIsMessageOnlyOfAPlainClass) {
+  const std::optional<WNDCLASSEXW> loop_class = registered_class(L"LumatroveEventLoop");
+  ASSERT_TRUE(loop_class);
+  EXPECT_EQ(loop_class->style, 0u);
+  EXPECT_EQ(loop_class->lpfnWndProc, system_default_window_procedure());
+  EXPECT_EQ(loop_class->hIcon, nullptr);
+  EXPECT_EQ(loop_class->hCursor, nullptr);
+  EXPECT_EQ(loop_class->hbrBackground, nullptr);
+  EXPECT_EQ(loop_class->lpszMenuName, nullptr);
+  const HWND hidden = FindWindowExW(HWND_MESSAGE, nullptr, L"LumatroveEventLoop", nullptr);
+  ASSERT_NE(hidden, nullptr) << "a message-only window";
+  EXPECT_EQ(GetWindowThreadProcessId(hidden, nullptr), GetCurrentThreadId());
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(hidden, GWL_STYLE)) & WS_VISIBLE, 0u);
+}
+
 TEST_F(MainWindowTest, IsShownMaximizedAtOnceAndRestoresToItsCreationSize) {
-  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), MAIN_WINDOW_STYLE | WS_VISIBLE | WS_MAXIMIZE);
-  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), MAIN_WINDOW_EX_STYLE);
+  // WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_VISIBLE | WS_MAXIMIZE
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), 0x15CF0000u);
+  // WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), 0x00040110u);
   EXPECT_TRUE(IsZoomed(window_));
   EXPECT_EQ(GetActiveWindow(), window_);
   ShowWindow(window_, SW_RESTORE);

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr UINT ARRIVE = WM_APP + 7;
 constexpr UINT OTHER = WM_APP + 8;
 
 struct Wait {
@@ -15,7 +14,8 @@ struct Wait {
 
 LRESULT CALLBACK wait_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* wait = reinterpret_cast<Wait*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == ARRIVE) {
+  if (message == WM_TIMER) {
+    KillTimer(window, wparam);
     wait->arrived = true;
     return 0;
   }
@@ -43,7 +43,9 @@ TEST(MessageWait, DispatchesOtherMessagesUntilArrivalAndKeepsAQuitRequest) {
   PostMessageW(window, OTHER, 0, 0);
   PostQuitMessage(3);
   PostMessageW(window, OTHER, 0, 0);
-  PostMessageW(window, ARRIVE, 0, 0);
+  // The arrival comes by timer: the quit request is taken from the queue
+  // before any timer message, so the wait must take it and put it back.
+  ASSERT_NE(SetTimer(window, 1, 1, nullptr), 0u);
   pump_messages_until(wait.arrived);
 
   EXPECT_TRUE(wait.arrived);

@@ -12,10 +12,13 @@
 
 namespace {
 
+// The variable the runtime's loader reads, by the name it knows.
+constexpr wchar_t RUNTIME_VARIABLE_NAME[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
+
 std::optional<std::wstring> runtime_variable() {
   wchar_t buffer[32768];
   SetLastError(ERROR_SUCCESS);
-  const DWORD length = GetEnvironmentVariableW(RUNTIME_FOLDER_VARIABLE, buffer, 32768);
+  const DWORD length = GetEnvironmentVariableW(RUNTIME_VARIABLE_NAME, buffer, 32768);
   if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
     return std::nullopt;
   }
@@ -24,8 +27,8 @@ std::optional<std::wstring> runtime_variable() {
 
 class RuntimeSelection : public testing::Test {
  protected:
-  void SetUp() override { SetEnvironmentVariableW(RUNTIME_FOLDER_VARIABLE, L"Z:\\inherited"); }
-  void TearDown() override { SetEnvironmentVariableW(RUNTIME_FOLDER_VARIABLE, nullptr); }
+  void SetUp() override { SetEnvironmentVariableW(RUNTIME_VARIABLE_NAME, L"Z:\\inherited"); }
+  void TearDown() override { SetEnvironmentVariableW(RUNTIME_VARIABLE_NAME, nullptr); }
   TempDir install_;
 };
 

@@ -1,30 +1,39 @@
 #include <gtest/gtest.h>
 
-#include "base/text.h"
 #include "window/web_view/webview_error.h"
 
 TEST(WebViewErrorDescription, IsOneLineWithKindCallHresultAndMessage) {
   struct Case {
     WebViewError error;
     std::string expected_start;
+    // The system's message for the code as Wine 8 and as an English Windows
+    // word it; "unknown error" where the system has none.
+    std::string_view wine_message;
+    std::string_view windows_message;
   };
   const Case cases[] = {
       {{"CreateCoreWebView2EnvironmentWithOptions", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), WebViewFailure::Returned},
-       "WebView2Error(WindowsError { call: \"CreateCoreWebView2EnvironmentWithOptions\", hresult: 0x80070002, "},
+       "WebView2Error(WindowsError { call: \"CreateCoreWebView2EnvironmentWithOptions\", hresult: 0x80070002, ",
+       "File not found.", "The system cannot find the file specified."},
       {{"CreateCoreWebView2ControllerWithOptions", E_ABORT, WebViewFailure::Completed},
-       "WebView2Error(CompletionError { call: \"CreateCoreWebView2ControllerWithOptions\", hresult: 0x80004004, "},
+       "WebView2Error(CompletionError { call: \"CreateCoreWebView2ControllerWithOptions\", hresult: 0x80004004, ",
+       "unknown error", "Operation aborted"},
       {{"get_CoreWebView2", E_POINTER, WebViewFailure::NullResult},
-       "WebView2Error(NullResult { call: \"get_CoreWebView2\", hresult: 0x80004003, "},
+       "WebView2Error(NullResult { call: \"get_CoreWebView2\", hresult: 0x80004003, ", "unknown error",
+       "Invalid pointer"},
       {{"Navigate", E_INVALIDARG, WebViewFailure::Returned},
-       "WebView2Error(WindowsError { call: \"Navigate\", hresult: 0x80070057, "},
+       "WebView2Error(WindowsError { call: \"Navigate\", hresult: 0x80070057, ", "Invalid parameter.",
+       "The parameter is incorrect."},
       {{"put_Bounds", 0x0000ABCD, WebViewFailure::Returned},
-       "WebView2Error(WindowsError { call: \"put_Bounds\", hresult: 0x0000ABCD, "},
+       "WebView2Error(WindowsError { call: \"put_Bounds\", hresult: 0x0000ABCD, ", "unknown error", "unknown error"},
   };
   for (const Case& c : cases) {
-    // The message is the system's own text for the code, in the user's language.
-    const std::string message = quoted_text(system_message(static_cast<DWORD>(c.error.result)));
-    EXPECT_EQ(describe(c.error), c.expected_start + "message: " + message + " })");
-    EXPECT_EQ(describe(c.error).find('\n'), std::string::npos);
+    const std::string description = describe(c.error);
+    const auto with_message = [&](std::string_view message) {
+      return c.expected_start + "message: \"" + std::string(message) + "\" })";
+    };
+    EXPECT_TRUE(description == with_message(c.wine_message) || description == with_message(c.windows_message))
+        << description;
   }
 }
 

@@ -1,10 +1,62 @@
 // The stand-in runtime behaves as the host must expect of the real one.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
+#include "base/unique_handle.h"
+#include "support/loopback.h"
+#include "support/standin_webview2.h"
+#include "support/temp_dir.h"
 #include "support/test_window.h"
+#include "support/webview2_trace.h"
 #include "window/web_view/web_view_handlers.h"
+
+namespace {
+
+// An environment, a controller in a window and its web view, as a host gets
+// them.
+struct RuntimeObjects {
+  ComPtr<EnvironmentCompletion> environment{new EnvironmentCompletion};
+  ComPtr<ControllerCompletion> controller{new ControllerCompletion};
+  ComPtr<ICoreWebView2> web_view;
+};
+
+// Creates them in `parent` on the calling thread, dispatching its messages
+// until each completion has arrived; whether all three came.
+bool create_runtime_objects(HWND parent, RuntimeObjects& objects) {
+  return CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", nullptr, objects.environment.get()) == S_OK &&
+         dispatch_until([&] { return objects.environment->arrived; }, 10000) && objects.environment->object &&
+         objects.environment->object->CreateCoreWebView2Controller(parent, objects.controller.get()) == S_OK &&
+         dispatch_until([&] { return objects.controller->arrived; }, 10000) && objects.controller->object &&
+         objects.controller->object->get_CoreWebView2(objects.web_view.put()) == S_OK && objects.web_view;
+}
+
+// The objects made in a hidden window of the test's thread, with the
+// stand-in tracing into a folder of the test's own for as long as the value
+// lives. The thread must be in a single-threaded apartment.
+struct TracedRuntime {
+  TracedRuntime() : scoped(switches_tracing_into(folder)), created(create_runtime_objects(window.handle(), objects)) {}
+
+  [[nodiscard]] std::vector<TraceCall> trace() const { return read_trace(folder / L"trace.txt"); }
+
+  static StandInSwitches switches_tracing_into(const TempDir& folder) {
+    StandInSwitches switches;
+    switches.trace_file = folder / L"trace.txt";
+    return switches;
+  }
+
+  const TempDir folder;
+  const ScopedStandInSwitches scoped;
+  const TestWindow window{Shown::No};
+  RuntimeObjects objects;
+  const bool created;
+};
+
+}  // namespace
 
 TEST(StandInRuntime, CompletesOnlyThroughTheCallersMessageQueue) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -40,4 +92,112 @@ TEST(StandInRuntime, RefusesThreadsOutsideASingleThreadedApartment) {
     caller.join();
     EXPECT_EQ(result, c.result) << c.name;
   }
+}
+
+TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const TracedRuntime runtime;
+  ASSERT_TRUE(runtime.created);
+  const RuntimeObjects& objects = runtime.objects;
+  const TestWindow& window = runtime.window;
+  const ComPtr<EnvironmentCompletion>& environment = objects.environment;
+  const ComPtr<ControllerCompletion>& controller = objects.controller;
+  const ComPtr<ICoreWebView2>& web_view = objects.web_view;
+  ComPtr<ICoreWebView2Settings> settings;
+  ASSERT_EQ(web_view->get_Settings(settings.put()), S_OK);
+
+  struct Case {
+    const char* call;
+    std::function<HRESULT()> make;
+  };
+  const Case cases[] = {
+      {"CreateCoreWebView2Controller",
+       [&] { return environment->object->CreateCoreWebView2Controller(window.handle(), controller.get()); }},
+      {"put_Bounds", [&] { return controller->object->put_Bounds(RECT{0, 0, 10, 10}); }},
+      {"MoveFocus", [&] { return controller->object->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }},
+      {"Close", [&] { return controller->object->Close(); }},
+      {"Navigate", [&] { return web_view->Navigate(L"about:blank"); }},
+      {"put_IsScriptEnabled", [&] { return settings->put_IsScriptEnabled(FALSE); }},
+  };
+  for (const Case& c : cases) {
+    HRESULT result = S_OK;
+    std::thread caller([&] {
+      CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      result = c.make();
+      CoUninitialize();
+    });
+    caller.join();
+    EXPECT_EQ(result, RPC_E_WRONG_THREAD) << c.call;
+  }
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    expected.emplace_back(c.call);
+  }
+  EXPECT_EQ(wrong_thread_calls(runtime.trace()), expected);
+  const HWND page = find_standin_page(window.handle());
+  EXPECT_TRUE(page != nullptr) << "the refused Close left the page";
+  BOOL enabled = FALSE;
+  EXPECT_EQ(settings->get_IsScriptEnabled(&enabled), S_OK) << "the creating thread is still served";
+  EXPECT_EQ(enabled, TRUE) << "the refused put changed nothing";
+  EXPECT_EQ(controller->object->Close(), S_OK);
+}
+
+TEST(StandInRuntime, NavigationRequestsThePageAsABrowserAndReportsItThroughTheQueue) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  WSADATA data;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  const TracedRuntime runtime;
+  ASSERT_TRUE(runtime.created);
+  const RuntimeObjects& objects = runtime.objects;
+
+  // A page server that answers only once the test lets it: after Navigate
+  // has returned.
+  const LoopbackListener listener;
+  ASSERT_TRUE(listener.listening());
+  const UniqueHandle answer(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::string request;
+  std::thread server([&] {
+    const UniqueSocket connection = listener.accept_within(10000);
+    if (!connection || WaitForSingleObject(answer.get(), 10000) != WAIT_OBJECT_0) {
+      return;
+    }
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const int received = recv(connection.get(), buffer, sizeof buffer, 0);
+      if (received <= 0) {
+        return;
+      }
+      request.append(buffer, static_cast<size_t>(received));
+    }
+    const std::string_view reply =
+        "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+        "<!doctype html><html><head><TITLE>Gone away</TITLE></head></html>";
+    send(connection.get(), reply.data(), static_cast<int>(reply.size()), 0);
+  });
+  const std::wstring port = std::to_wstring(listener.port());
+  const std::wstring url = L"http://127.0.0.1:" + port + L"/page?x=1#part";
+  const auto loads = [&] { return calls_named(runtime.trace(), {"navigation"}); };
+  EXPECT_EQ(objects.web_view->Navigate(url.c_str()), S_OK) << "returns while the page server still waits";
+  SetEvent(answer.get());
+  server.join();
+  Sleep(300);
+  EXPECT_TRUE(loads().empty()) << "the result waits for the caller's messages";
+  ASSERT_TRUE(dispatch_until([&] { return !loads().empty(); }, 10000));
+
+  EXPECT_EQ(loads(), (std::vector<TraceCall>{{"navigation", {traced(url), "404", "\"text/html\"", "\"Gone away\""}}}));
+  EXPECT_TRUE(request.starts_with("GET /page?x=1 HTTP/1.1\r\n")) << request;
+  EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::string(port.begin(), port.end()) + "\r\n"), std::string::npos)
+      << request;
+  const size_t accept = request.find("\r\nAccept: ");
+  ASSERT_NE(accept, std::string::npos) << request;
+  EXPECT_NE(request.substr(accept, request.find("\r\n", accept + 2) - accept).find("text/html"), std::string::npos)
+      << request;
+
+  // An https page is not fetched.
+  const std::wstring secure = L"https://127.0.0.1:" + port + L"/";
+  EXPECT_EQ(objects.web_view->Navigate(secure.c_str()), S_OK);
+  ASSERT_TRUE(dispatch_until([&] { return loads().size() == 2; }, 10000));
+  EXPECT_EQ(loads().back(), (TraceCall{"navigation", {traced(secure), "not", "fetched"}}));
+  EXPECT_EQ(objects.controller->object->Close(), S_OK);
+  WSACleanup();
 }

@@ -16,7 +16,6 @@
 #include "support/test_constants.h"
 #include "support/test_window.h"
 #include "support/webview2_trace.h"
-#include "window/web_view/environment_options.h"
 #include "window/web_view/web_view.h"
 
 namespace {
@@ -51,6 +50,13 @@ class HostRun {
     switches.trace_file = trace_file_;
     switches_ = std::make_unique<ScopedStandInSwitches>(switches);
     result = create_web_view(window.handle(), url);
+    // A navigation the runtime took loads its page later, through the
+    // queue: waited for here, so that what a test reads next is the host's
+    // doing alone.
+    const bool navigated = has_call(trace(), "Navigate") && !(error() && error()->call == "Navigate");
+    if (navigated) {
+      wait_for("navigation");
+    }
   }
 
   [[nodiscard]] std::vector<TraceCall> trace() const { return read_trace(trace_file_); }
@@ -90,7 +96,7 @@ TEST(WebViewCreation, CallsTheRuntimeStepByStepWithTheLaunchersValues) {
   const RECT client = client_rect(run.window.handle());
   // The host's calls, and the script's completion to show that the message
   // handler is added only after it.
-  std::vector<TraceCall> expected = expected_creation_calls(user_ui_language(), LOCAL_URL);
+  std::vector<TraceCall> expected = expected_creation_calls(preferred_ui_language(), LOCAL_URL);
   for (TraceCall& showing : expected_showing_calls(client)) {
     expected.push_back(std::move(showing));
   }
@@ -117,9 +123,9 @@ TEST(WebViewCreation, FillsTheClientAreaAndShowsTheStartUrl) {
     ASSERT_NE(run.host_window(), nullptr) << c.name;
     EXPECT_EQ(run.host_window(), run.web_view()->host_window) << c.name;
     EXPECT_TRUE(same_size(run.host_window(), client)) << c.name;
-    EXPECT_EQ(GetWindowLongW(run.host_window(), GWL_STYLE) & (WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE),
-              WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE)
-        << c.name;
+    // WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, no extended style.
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(run.host_window(), GWL_STYLE)), 0x52000000u) << c.name;
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(run.host_window(), GWL_EXSTYLE)), 0u) << c.name;
     ASSERT_NE(run.page(), nullptr) << c.name;
     EXPECT_EQ(GetParent(run.page()), run.host_window()) << c.name << ": the runtime's window is in the host window";
     EXPECT_TRUE(same_size(run.page(), client)) << c.name;
@@ -127,6 +133,23 @@ TEST(WebViewCreation, FillsTheClientAreaAndShowsTheStartUrl) {
     GetWindowTextW(run.page(), shown, 256);
     EXPECT_EQ(std::wstring(shown), c.url) << c.name;
   }
+}
+
+TEST(WebViewCreation, TheHostWindowsClassRedrawsOnResizeAndHasNoProcedureIconCursorOrBrushOfItsOwn) {
+  const TempDir temp;
+  HostRun run(temp, {}, LOCAL_URL, Shown::No);
+  ASSERT_NE(run.web_view(), nullptr) << run.failure();
+  const std::optional<WNDCLASSEXW> host_class = registered_class(L"LumatroveWebViewHost");
+  ASSERT_TRUE(host_class);
+  EXPECT_EQ(host_class->style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
+  EXPECT_EQ(host_class->lpfnWndProc, system_default_window_procedure());
+  EXPECT_EQ(host_class->hIcon, nullptr);
+  EXPECT_EQ(host_class->hIconSm, nullptr);
+  EXPECT_EQ(host_class->hCursor, nullptr);
+  EXPECT_EQ(host_class->hbrBackground, nullptr);
+  EXPECT_EQ(host_class->lpszMenuName, nullptr);
+  EXPECT_EQ(host_class->cbClsExtra, 0);
+  EXPECT_EQ(host_class->cbWndExtra, 0);
 }
 
 TEST(WebViewCreation, UsesLaterInterfacesOnlyWhereTheRuntimeOffersThem) {
@@ -227,7 +250,6 @@ TEST(WebViewFollowsMainWindow, FocusGoesIntoThePageAndMovesAreNotified) {
          SetFocus(other.handle());
          dispatch_for(100);
          SetForegroundWindow(window);
-         SetFocus(window);
        }},
       {"start of a move or resize", "MoveFocus", [&] { SendMessageW(window, WM_ENTERSIZEMOVE, 0, 0); }},
       {"move", "NotifyParentWindowPositionChanged",

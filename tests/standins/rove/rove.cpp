@@ -7,7 +7,10 @@
 // writes what it was started with into <dir>\rove-standin-record.txt, then
 // listens and serves the files of <assets_dir> over HTTP/1.1 under /lum
 // (/lum and /lum/ give index.html), one connection after another, until it is
-// ended from outside. It writes one line to its standard error stream right
+// ended from outside. To a browser's request (an Accept header naming
+// text/html) an HTML page's <title> ends in " (rove <its process id>)", so
+// that a test sees which server a page shown came from; other requests get
+// the files as they are. It writes one line to its standard error stream right
 // after the record (rove_standin_start_line in tests/support/rove_record.h).
 // It appends the request line of every request it receives to
 // <dir>\rove-standin-requests.txt, so that a test sees what was asked of it.
@@ -52,6 +55,7 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cwctype>
 #include <optional>
@@ -394,6 +398,26 @@ void log_request(const std::wstring& record_dir, std::string_view line) {
   WriteFile(log.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
 }
 
+// Whether the request's head asks for HTML, as a browser's does (an Accept
+// header naming text/html).
+bool accepts_html(std::string_view head) {
+  std::string lower(head);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  const std::size_t accept = lower.find("\r\naccept:");
+  return accept != std::string::npos && lower.substr(accept, lower.find("\r\n", accept + 2) - accept).find("text/html") !=
+                                            std::string::npos;
+}
+
+// Marks an HTML page as this server's for a browser: its process id at the
+// end of the document's title, e.g. "<title>Home (rove 1234)</title>".
+void mark_title_with_process_id(Response& response) {
+  const std::size_t end = response.body.find("</title>");
+  if (response.content_type.starts_with("text/html") && end != std::string::npos) {
+    response.body.insert(end, " (rove " + std::to_string(GetCurrentProcessId()) + ")");
+  }
+}
+
 void serve_connection(const UniqueSocket& connection, const std::wstring& assets_dir, const std::wstring& record_dir,
                       bool crash_on_request) {
   const DWORD timeout = RECEIVE_TIMEOUT_MS;
@@ -427,6 +451,9 @@ void serve_connection(const UniqueSocket& connection, const std::wstring& assets
     response = method == "GET" || head
                    ? response_for(line.substr(first_space + 1, second_space - first_space - 1), assets_dir)
                    : error_response(405, "Method Not Allowed");
+    if (response.status == 200 && accepts_html(request)) {
+      mark_title_with_process_id(response);
+    }
   }
   std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason +
                       "\r\nContent-Type: " + response.content_type +

@@ -21,8 +21,16 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
   Controller(const Controller&) = delete;
   Controller& operator=(const Controller&) = delete;
 
-  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override { return get_flag(visible_, isVisible); }
+  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
+    return get_flag(visible_, isVisible);
+  }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     const HRESULT result = traced_call("put_IsVisible", traced_flag(isVisible));
     if (SUCCEEDED(result)) {
       visible_ = isVisible;
@@ -31,6 +39,9 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     if (bounds == nullptr) {
       return E_POINTER;
     }
@@ -38,6 +49,9 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     const HRESULT result = traced_call("put_Bounds", traced_rect(bounds));
     if (SUCCEEDED(result)) {
       set_bounds(bounds);
@@ -45,6 +59,9 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoomFactor) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     if (zoomFactor == nullptr) {
       return E_POINTER;
     }
@@ -52,15 +69,23 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoomFactor) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     zoom_ = zoomFactor;
     return traced_call("put_ZoomFactor", std::to_string(zoomFactor));
   }
   HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler*,
                                                   EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     const HRESULT result = traced_call("SetBoundsAndZoomFactor", traced_rect(bounds) + " " + std::to_string(zoomFactor));
     if (SUCCEEDED(result)) {
       zoom_ = zoomFactor;
@@ -69,6 +94,9 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     static const char* const REASONS[] = {"PROGRAMMATIC", "NEXT", "PREVIOUS"};
     const bool known = reason >= 0 && reason < 3;
     const HRESULT result = traced_call("MoveFocus", known ? REASONS[static_cast<size_t>(reason)] : std::to_string(reason));
@@ -82,43 +110,66 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
   }
   HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler*,
                                                    EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_LostFocus(ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler*,
                                                       EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parentWindow) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     if (parentWindow == nullptr) {
       return E_POINTER;
     }
     *parentWindow = parent_;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return traced_call("NotifyParentWindowPositionChanged");
   }
   HRESULT STDMETHODCALLTYPE Close() override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     const HRESULT result = traced_call("Close");
     close_page(web_view_.get());
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** coreWebView2) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return hand_out("get_CoreWebView2", coreWebView2, [&] { return web_view_.share(); });
   }
 
  private:
+  OwnerThread owner_;
   HWND page() const { return page_window_of(web_view_.get()); }
 
   void set_bounds(const RECT& bounds) {

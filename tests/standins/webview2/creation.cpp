@@ -61,7 +61,7 @@ HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOption
   if (const HRESULT runtime = find_runtime(); FAILED(runtime)) {
     return runtime;
   }
-  deliver_later([call = std::string(call), handler = std::move(handler)] {
+  return deliver_later([call = std::string(call), handler = std::move(handler)] {
     const std::string key = call + ":completion";
     const HRESULT error = injected_failure(key).value_or(S_OK);
     const auto environment =
@@ -69,5 +69,4 @@ HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOption
     trace("complete " + call + " " + traced_result(error) + (environment ? "" : " null"));
     handler->Invoke(error, environment.get());
   });
-  return S_OK;
 }

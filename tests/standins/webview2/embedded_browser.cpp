@@ -23,7 +23,8 @@
 // - a folder without that library (or no folder and no installed runtime)
 //   fails with 0x80070002; a library without the export fails with
 //   0x8007007F;
-// - it checks nothing else there: msedgewebview2.exe may be missing, and
+// - it checks nothing else there: msedgewebview2.exe may be missing (a
+//   launcher test runs a folder without it), and
 //   neither file needs a version resource (the library was accepted without
 //   one and with product versions 1.0.0.0, 86.0.616.0, 126.0.2592.51 and
 //   200.0.0.0);

@@ -14,20 +14,37 @@ std::string window_class_of(HWND window) {
 
 class ControllerOptions final : public ComImplementation<ICoreWebView2ControllerOptions> {
  public:
-  HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override { return copy_to_co_task_mem(profile_, value); }
+  HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
+    return copy_to_co_task_mem(profile_, value);
+  }
   HRESULT STDMETHODCALLTYPE put_ProfileName(LPCWSTR value) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     const HRESULT result = traced_call("put_ProfileName", traced_text(value));
     if (SUCCEEDED(result)) {
       profile_ = value == nullptr ? L"" : value;
     }
     return result;
   }
-  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override { return get_flag(in_private_, value); }
+  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
+    return get_flag(in_private_, value);
+  }
   HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return put_flag("put_IsInPrivateModeEnabled", in_private_, value);
   }
 
  private:
+  OwnerThread owner_;
   std::wstring profile_;
   BOOL in_private_ = FALSE;
 };
@@ -43,7 +60,7 @@ HRESULT create_controller(std::string_view call, HWND parent,
   if (!IsWindow(parent)) {
     return HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);
   }
-  deliver_later([call, parent, handler = std::move(handler)] {
+  return deliver_later([call, parent, handler = std::move(handler)] {
     const std::string key = std::string(call) + ":completion";
     HRESULT error = injected_failure(key).value_or(S_OK);
     // The parent went before the creation finished.
@@ -55,7 +72,6 @@ HRESULT create_controller(std::string_view call, HWND parent,
     trace("complete " + std::string(call) + " " + traced_result(error) + (controller ? "" : " null"));
     handler->Invoke(error, controller.get());
   });
-  return S_OK;
 }
 
 // The environment interfaces, oldest first.
@@ -79,6 +95,9 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
 
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     constexpr std::string_view CALL = "CreateCoreWebView2Controller";
     if (const HRESULT result = traced_call(CALL, "parent=" + window_class_of(parentWindow)); FAILED(result)) {
       return result;
@@ -87,49 +106,74 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
   }
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
                                                       ICoreWebView2WebResourceResponse**) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* versionInfo) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return copy_to_co_task_mem(L"126.0.2592.51 stand-in", versionInfo);
   }
   HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
                                                            EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR, LPCWSTR, IStream*, LPCWSTR,
                                                      ICoreWebView2WebResourceRequest**) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
       HWND, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo**) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND, IUnknown**) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler*,
                                                      EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE CreatePrintSettings(ICoreWebView2PrintSettings**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE CreatePrintSettings(ICoreWebView2PrintSettings**) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR*) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_ProcessInfosChanged(ICoreWebView2ProcessInfosChangedEventHandler*,
                                                     EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_ProcessInfosChanged(EventRegistrationToken) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ProcessInfosChanged(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection**) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE CreateContextMenuItem(LPCWSTR, IStream*, COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND,
                                                   ICoreWebView2ContextMenuItem**) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return hand_out("CreateCoreWebView2ControllerOptions", value, [&] { return make_controller_options(); });
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
       HWND ParentWindow, ICoreWebView2ControllerOptions* options,
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     constexpr std::string_view CALL = "CreateCoreWebView2ControllerWithOptions";
     BOOL in_private = FALSE;
     if (options == nullptr || FAILED(options->get_IsInPrivateModeEnabled(&in_private))) {
@@ -145,10 +189,11 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionControllerWithOptions(
       HWND, ICoreWebView2ControllerOptions*,
       ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
 
  private:
+  OwnerThread owner_;
   int version_;
 };
 

@@ -15,10 +15,19 @@
 //   multithreaded apartment;
 // - completions and page events arrive through the message queue of the
 //   thread that made the call, so a host that does not dispatch its
-//   messages waits forever;
+//   messages waits forever; a completion that queue does not take fails the
+//   call that started it (traced "undeliverable <HRESULT>");
+// - the environment, controller, web view and settings answer only on the
+//   thread that made them: a call from another thread fails with
+//   RPC_E_WRONG_THREAD (traced "wrong thread <call>");
+// - Navigate to an http URL of a loopback host requests the page on a
+//   thread of its own (HTTP/1.1 GET with Host and an Accept of HTML) and,
+//   once the result has come through the caller's message queue, traces
+//   the status, content type and <title> ("navigation ..."); other URLs are
+//   traced as not fetched;
 // - the controller puts a page window (class "StandInWebView2Page") into
-//   the host's window, which shows the URL it was sent to and carries it as
-//   its window text.
+//   the host's window, which shows the loaded document's title (the URL
+//   until then) and carries the URL as its window text.
 //
 // Switches (environment variables, read at every environment creation):
 //   STANDIN_WEBVIEW2_TRACE=<file>         append one line per call the host
@@ -28,8 +37,10 @@
 //                                         InPrivate, each setting with its
 //                                         value, the script, the URL, bounds,
 //                                         visibility, focus moves, position
-//                                         notifications, and each completion
-//                                         and page event delivered
+//                                         notifications, each completion
+//                                         and page event delivered, each
+//                                         page load, and each call refused
+//                                         for its thread
 //   STANDIN_WEBVIEW2_NO_RUNTIME=1         no installed runtime: a creation
 //                                         without a runtime folder fails with
 //                                         0x80070002

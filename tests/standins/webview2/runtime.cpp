@@ -47,8 +47,10 @@ LRESULT CALLBACK delivery_window_proc(HWND window, UINT message, WPARAM wparam, 
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
+}  // namespace
+
 // One hidden message-only window per thread that creates web views.
-HWND delivery_window() {
+HWND this_threads_delivery_window() {
   thread_local HWND window = nullptr;
   if (window == nullptr || !IsWindow(window)) {
     WNDCLASSEXW window_class{};
@@ -61,8 +63,6 @@ HWND delivery_window() {
   }
   return window;
 }
-
-}  // namespace
 
 HINSTANCE standin_module() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
@@ -135,17 +135,48 @@ HRESULT traced_call(std::string_view call, const std::string& arguments) {
   return injected_failure(call).value_or(S_OK);
 }
 
-void post_delivery(std::unique_ptr<Delivery> delivery) {
-  const HWND window = delivery_window();
+bool OwnerThread::called_here(std::string_view call) const {
+  if (GetCurrentThreadId() == id_) {
+    return true;
+  }
+  trace("wrong thread " + std::string(call));
+  return false;
+}
+
+namespace {
+
+// A delivery the queue did not take: the system's error, traced.
+HRESULT undeliverable() {
+  const HRESULT last = HRESULT_FROM_WIN32(GetLastError());
+  const HRESULT error = FAILED(last) ? last : E_FAIL;
+  trace("undeliverable " + traced_result(error));
+  return error;
+}
+
+}  // namespace
+
+HRESULT post_delivery(std::unique_ptr<Delivery> delivery) {
+  return post_delivery_to(this_threads_delivery_window(), std::move(delivery));
+}
+
+HRESULT post_delivery_to(HWND window, std::unique_ptr<Delivery> delivery) {
+  if (window == nullptr) {
+    return undeliverable();
+  }
   const std::wstring delay = switch_value(STANDIN_DELAY_VARIABLE);
   const auto milliseconds = static_cast<UINT>(std::wcstoul(delay.c_str(), nullptr, 10));
   const auto pointer = reinterpret_cast<UINT_PTR>(delivery.get());
-  const bool queued = milliseconds > 0 ? SetTimer(window, pointer, milliseconds, nullptr) != 0
+  // A timer can only be set on a window of the calling thread: what another
+  // thread hands over is posted at once.
+  const bool own_window = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+  const bool queued = milliseconds > 0 && own_window ? SetTimer(window, pointer, milliseconds, nullptr) != 0
                                        : PostMessageW(window, DELIVER_NOW, 0, static_cast<LPARAM>(pointer)) != FALSE;
-  if (queued) {
-    // The queued message owns it now.
-    static_cast<void>(delivery.release());
+  if (!queued) {
+    return undeliverable();
   }
+  // The queued message owns it now.
+  static_cast<void>(delivery.release());
+  return S_OK;
 }
 
 std::string interface_name(REFIID iid) {

@@ -77,6 +77,24 @@ HRESULT hand_out(std::string_view call, Interface** out, MakeObject make_object)
   return S_OK;
 }
 
+// --- thread affinity -----------------------------------------------------------
+
+// The thread that made an object of the runtime: its methods answer only
+// there. A call from any other thread is traced ("wrong thread <call>") and
+// fails with RPC_E_WRONG_THREAD, as the runtime's does; the object is left
+// as it was.
+class OwnerThread {
+ public:
+  [[nodiscard]] bool called_here(std::string_view call) const;
+  // E_NOTIMPL on the owner's thread, else RPC_E_WRONG_THREAD.
+  [[nodiscard]] HRESULT not_implemented(std::string_view call) const {
+    return called_here(call) ? E_NOTIMPL : RPC_E_WRONG_THREAD;
+  }
+
+ private:
+  DWORD id_ = GetCurrentThreadId();
+};
+
 // --- delivery ----------------------------------------------------------------
 
 class Delivery {
@@ -99,12 +117,25 @@ class ActionDelivery final : public Delivery {
 };
 
 // Queues the delivery on the calling thread's message queue (held back by
-// the delay switch); it runs when that thread dispatches its messages.
-void post_delivery(std::unique_ptr<Delivery> delivery);
+// the delay switch); it runs when that thread dispatches its messages. When
+// the queue does not take it, the failure is traced ("undeliverable") and
+// returned, so that the call that would have completed fails instead of
+// leaving its host to wait for ever.
+[[nodiscard]] HRESULT post_delivery(std::unique_ptr<Delivery> delivery);
+
+// The same through the message queue of the thread that owns `window`
+// (its this_threads_delivery_window()), from any thread.
+[[nodiscard]] HRESULT post_delivery_to(HWND window, std::unique_ptr<Delivery> delivery);
+HWND this_threads_delivery_window();
 
 template <typename Action>
-void deliver_later(Action action) {
-  post_delivery(std::make_unique<ActionDelivery<Action>>(std::move(action)));
+std::unique_ptr<Delivery> make_delivery(Action action) {
+  return std::make_unique<ActionDelivery<Action>>(std::move(action));
+}
+
+template <typename Action>
+[[nodiscard]] HRESULT deliver_later(Action action) {
+  return post_delivery(std::make_unique<ActionDelivery<Action>>(std::move(action)));
 }
 
 // The completion handler as the runtime uses it: asked for its own

@@ -1,8 +1,12 @@
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/co_task_mem_string.h"
+#include "base/text.h"
+#include "page_fetch.h"
 #include "standin.h"
 #include "switches.h"
 
@@ -88,6 +92,8 @@ class WebView final : public ComImplementation<ICoreWebView2> {
 
   HWND page_window() const { return page_window_; }
   const std::wstring& url() const { return url_; }
+  // The loaded document's title; empty until it has arrived.
+  const std::wstring& title() const { return title_; }
 
   void close() {
     if (page_window_ != nullptr) {
@@ -100,30 +106,43 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   // thread.
   void page_posts_message(std::wstring json) {
     trace("page postMessage " + traced_text(json.c_str()));
-    deliver_later([self = share(), json = std::move(json)] {
+    // A page event that cannot be queued is traced and lost, as the page
+    // has no caller to tell.
+    static_cast<void>(deliver_later([self = share(), json = std::move(json)] {
       for (const auto& handler : self->message_handlers_.current()) {
         trace("event WebMessageReceived");
         handler->Invoke(self.get(), make_web_message_args(self->url_, json).get());
       }
-    });
+    }));
   }
 
   // The page called window.close().
   void page_closes_window() {
     trace("page window.close()");
-    deliver_later([self = share()] {
+    static_cast<void>(deliver_later([self = share()] {
       for (const auto& handler : self->close_handlers_.current()) {
         trace("event WindowCloseRequested");
         handler->Invoke(self.get(), nullptr);
       }
-    });
+    }));
   }
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return hand_out("get_Settings", settings, [&] { return settings_.share(); });
   }
-  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override { return copy_to_co_task_mem(url_, uri); }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
+    return copy_to_co_task_mem(url_, uri);
+  }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     if (const HRESULT result = traced_call("Navigate", traced_text(uri)); FAILED(result)) {
       return result;
     }
@@ -131,65 +150,92 @@ class WebView final : public ComImplementation<ICoreWebView2> {
       return E_INVALIDARG;
     }
     url_ = uri;
+    title_.clear();
     if (page_window_ != nullptr) {
       SetWindowTextW(page_window_, url_.c_str());
       InvalidateRect(page_window_, nullptr, TRUE);
     }
+    load_page();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler*,
                                                    EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler*,
                                                EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler*,
                                               EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_HistoryChanged(ICoreWebView2HistoryChangedEventHandler*,
                                                EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler*,
                                                     EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler*,
                                                         EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(ICoreWebView2NavigationCompletedEventHandler*,
                                                          EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler*,
                                                     EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler*,
                                                     EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler*,
                                               EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* completed) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     if (const HRESULT result = traced_call(ADD_SCRIPT, traced_text(javaScript)); FAILED(result)) {
       return result;
     }
@@ -201,95 +247,172 @@ class WebView final : public ComImplementation<ICoreWebView2> {
       return E_INVALIDARG;
     }
     const std::wstring id = std::to_wstring(++scripts_);
-    deliver_later([id, handler = std::move(handler)] {
+    return deliver_later([id, handler = std::move(handler)] {
       const HRESULT error = injected_failure(std::string(ADD_SCRIPT) + ":completion").value_or(S_OK);
       trace("complete " + std::string(ADD_SCRIPT) + " " + traced_result(error));
       handler->Invoke(error, SUCCEEDED(error) ? id.c_str() : nullptr);
     });
-    return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR, ICoreWebView2ExecuteScriptCompletedHandler*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT, IStream*,
                                            ICoreWebView2CapturePreviewCompletedHandler*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE Reload() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Reload() override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                                                    EventRegistrationToken* token) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return message_handlers_.add("add_WebMessageReceived", handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return message_handlers_.remove("remove_WebMessageReceived", token);
   }
   HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR,
                                                        ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GoBack() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GoForward() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE GoBack() override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE GoForward() override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR,
                                                              ICoreWebView2DevToolsProtocolEventReceiver**) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE Stop() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Stop() override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler*,
                                                    EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler*,
                                                      EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, VARIANT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, VARIANT*) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR) override {
+    return owner_.not_implemented(__func__);
+  }
+  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(ICoreWebView2ContainsFullScreenElementChangedEventHandler*,
                                                                  EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventRegistrationToken) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL*) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler*,
                                                      EventRegistrationToken*) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken) override {
+    return owner_.not_implemented(__func__);
+  }
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
-    return E_NOTIMPL;
+    return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
                                                      EventRegistrationToken* token) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return close_handlers_.add("add_WindowCloseRequested", handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override {
+    if (!owner_.called_here(__func__)) {
+      return RPC_E_WRONG_THREAD;
+    }
     return close_handlers_.remove("remove_WindowCloseRequested", token);
   }
 
  private:
+  OwnerThread owner_;
   ComPtr<WebView> share() {
     AddRef();
     return ComPtr<WebView>(this);
   }
 
+  // Loads the page of the current URL as the runtime does, off the caller's
+  // stack: the request runs on a thread of its own and its result comes
+  // back through this thread's message queue, where it is traced and, for
+  // the latest navigation, shown.
+  void load_page() {
+    const unsigned navigation = ++navigations_;
+    auto fetch = std::make_shared<PageFetch>();
+    std::unique_ptr<Delivery> arrival =
+        make_delivery([self = share(), url = url_, fetch, navigation] {
+          trace(traced_fetch(url, *fetch));
+          if (self->navigations_ == navigation && fetch->status != 0) {
+            self->title_ = wide_from_utf8(fetch->title);
+            if (self->page_window_ != nullptr) {
+              InvalidateRect(self->page_window_, nullptr, TRUE);
+            }
+          }
+        });
+    std::thread([window = this_threads_delivery_window(), url = url_, fetch, arrival = std::move(arrival)]() mutable {
+      *fetch = fetch_page(url);
+      if (FAILED(post_delivery_to(window, std::move(arrival)))) {
+        // Undeliverable (traced): the web view it holds belongs to the
+        // creating thread, so it is not released here.
+        static_cast<void>(arrival.release());
+      }
+    }).detach();
+  }
+
   ComPtr<ICoreWebView2Settings> settings_;
   HWND page_window_;
   std::wstring url_;
+  std::wstring title_;
+  unsigned navigations_ = 0;
   unsigned scripts_ = 0;
   EventHandlers<ICoreWebView2WebMessageReceivedEventHandler> message_handlers_;
   EventHandlers<ICoreWebView2WindowCloseRequestedEventHandler> close_handlers_;
@@ -303,7 +426,10 @@ void paint_page(HWND window, const WebView* web_view) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  const std::wstring text = L"Stand-in web view\n\n" + (web_view != nullptr ? web_view->url() : std::wstring());
+  // The document's title once it has loaded, the URL until then.
+  const std::wstring shown =
+      web_view == nullptr ? std::wstring() : (web_view->title().empty() ? web_view->url() : web_view->title());
+  const std::wstring text = L"Stand-in web view\n\n" + shown;
   RECT area = client;
   area.top += (client.bottom - client.top) / 3;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);

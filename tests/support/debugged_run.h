@@ -1,0 +1,27 @@
+#pragma once
+
+// Running a program under the debugging API, to see what only a debugger
+// sees: the code a fast-fail passes, which the exit status (0xC0000409
+// whatever the code) does not show.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+// How a debugged run ended.
+struct DebuggedEnd {
+  // ExceptionInformation[0] of the last fast-fail exception (0xC0000409)
+  // the program raised; none when it raised none.
+  std::optional<ULONG_PTR> fast_fail_code;
+  // The program's exit code; none when it did not end in time (it is then
+  // ended by the test).
+  std::optional<DWORD> exit_code;
+};
+
+// Starts `program` with `arguments` (the command line after the quoted
+// program) under the debugging API (DEBUG_ONLY_THIS_PROCESS) and handles its
+// debug events until it ends, at most `milliseconds` long. Every exception
+// is passed back to the program unhandled, so it ends as it would without a
+// debugger.
+DebuggedEnd run_under_debugger(const std::wstring& program, const std::wstring& arguments, DWORD milliseconds);
