@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/path.h"
 #include "base/text.h"
 #include "server/launch.h"
 #include "server/readiness.h"

@@ -8,7 +8,7 @@
 
 TEST(StandInRuntime, CompletesOnlyThroughTheCallersMessageQueue) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const ComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
+  const UniqueComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
   ASSERT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", nullptr, completion.get()), S_OK);
   EXPECT_FALSE(completion->arrived) << "not during the call";
   Sleep(300);
@@ -31,7 +31,7 @@ TEST(StandInRuntime, RefusesThreadsOutsideASingleThreadedApartment) {
       if (c.initialise) {
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
       }
-      const ComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
+      const UniqueComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
       result = CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", nullptr, completion.get());
       if (c.initialise) {
         CoUninitialize();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "window/web_view/webview_error.h"
+#include "window/web_view/web_view_error.h"
 
 TEST(WebViewErrorDescription, IsOneLineWithKindCallHresultAndMessage) {
   struct Case {
