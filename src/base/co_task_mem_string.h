@@ -15,4 +15,4 @@ std::wstring_view text_of(const CoTaskMemString& string) noexcept;
 
 // A fresh CoTaskMemAlloc copy of the text, handed over through `out` as a
 // getter of a COM interface does it.
-HRESULT copy_to_co_task_mem(std::wstring_view text, LPWSTR* out) noexcept;
+[[nodiscard]] HRESULT copy_to_co_task_mem(std::wstring_view text, LPWSTR* out) noexcept;

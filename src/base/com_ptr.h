@@ -34,6 +34,6 @@ class UniqueComPtr : public UniqueAny<Interface*, &release_reference<Interface>,
 // Asks `object` for another of its interfaces; `other` stays empty when the
 // object does not offer it.
 template <typename Other, typename Interface>
-HRESULT query_interface(Interface* object, UniqueComPtr<Other>& other) noexcept {
+[[nodiscard]] HRESULT query_interface(Interface* object, UniqueComPtr<Other>& other) noexcept {
   return object->QueryInterface(IID_OF<Other>, reinterpret_cast<void**>(other.put()));
 }
