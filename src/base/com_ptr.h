@@ -3,16 +3,16 @@
 #include "base/interface_id.h"
 #include "base/unique_resource.h"
 
-template <typename Interface>
-void release_reference(Interface* object) noexcept {
-  object->Release();
-}
+// Releases one reference to a COM object. Not a template, so that an owner
+// of a type still incomplete where it is declared needs the type only where
+// it releases.
+inline void release_reference(IUnknown* object) noexcept { object->Release(); }
 
 // One reference to a COM object, released when the value goes. Move-only:
 // a second reference is taken explicitly with share().
 template <typename Interface>
-class UniqueComPtr : public UniqueAny<Interface*, &release_reference<Interface>, 0> {
-  using Owner = UniqueAny<Interface*, &release_reference<Interface>, 0>;
+class UniqueComPtr : public UniqueAny<Interface*, &release_reference, 0> {
+  using Owner = UniqueAny<Interface*, &release_reference, 0>;
 
  public:
   // Takes over a reference the caller holds.
