@@ -54,7 +54,7 @@ class RefusingDropTarget final : public ComImplementation<IDropTarget> {
 RefusingDropTarget drop_target;
 
 void add_taskbar_button(HWND window) {
-  ComPtr<ITaskbarList> taskbar;
+  UniqueComPtr<ITaskbarList> taskbar;
   if (SUCCEEDED(CoCreateInstance(TASKBAR_LIST_CLASS, nullptr, CLSCTX_INPROC_SERVER, IID_OF<ITaskbarList>,
                                  reinterpret_cast<void**>(taskbar.put()))) &&
       SUCCEEDED(taskbar->HrInit())) {

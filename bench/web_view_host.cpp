@@ -34,7 +34,7 @@ constexpr const wchar_t* WINDOW_CLASS = L"LumatroveBenchWebViewHost";
 constexpr const wchar_t* START_URL = L"about:blank";
 
 HWND main_window = nullptr;
-ComPtr<ICoreWebView2Controller> controller;
+UniqueComPtr<ICoreWebView2Controller> controller;
 
 class ControllerCreated final : public ComImplementation<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> {
  public:
@@ -42,11 +42,11 @@ class ControllerCreated final : public ComImplementation<ICoreWebView2CreateCore
     if (FAILED(error) || created == nullptr) {
       return S_OK;
     }
-    controller = ComPtr<ICoreWebView2Controller>::share(created);
+    controller = UniqueComPtr<ICoreWebView2Controller>::share(created);
     RECT bounds;
     GetClientRect(main_window, &bounds);
     controller->put_Bounds(bounds);
-    ComPtr<ICoreWebView2> web_view;
+    UniqueComPtr<ICoreWebView2> web_view;
     if (SUCCEEDED(controller->get_CoreWebView2(web_view.put())) && web_view) {
       web_view->Navigate(START_URL);
     }

@@ -1,18 +1,28 @@
-# The product's code stands in layers, each folder of src/ one static
-# library that may use only the layers below it:
+# The product's code stands in layers, each folder of src/ one library (the
+# program in src/main) that may use only the folders listed for it. The layers
+# form a graph, not a chain:
 #
-#   base <- launcher <- server <- window (toolkit, web_view, handler) <- main
+#   base             below everything
+#   launcher         base
+#   server           base, launcher
+#   window/toolkit   base, launcher
+#   window/web_view  base only
+#   window           base, launcher, server, window/toolkit: the event
+#                    handler that joins the toolkit and the server
+#   main             joins all
 #
-# Linking follows that order, and every library checks its folder's includes
-# when it is built, so that an include against the order fails the build
-# even where it would compile.
+# Linking follows that graph, and every folder checks its includes when it is
+# built, so that an include against the graph fails the build even where it
+# would compile.
 
 set(LUMATROVE_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_layer_includes.cmake)
 
-# lumatrove_layer(<target> FOLDER <folder under src> MAY_INCLUDE <folders...>
-#                 SOURCES <files...>)
-function(lumatrove_layer target)
-  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "FOLDER" "MAY_INCLUDE;SOURCES")
+# lumatrove_layer_includes(<target> FOLDER <folder under src>
+#                          MAY_INCLUDE <folders...>)
+# Checks, before <target> is built, that the files of the current folder
+# include only from their own folder and MAY_INCLUDE.
+function(lumatrove_layer_includes target)
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "FOLDER" "MAY_INCLUDE")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.stamp)
   file(GLOB layer_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_custom_command(OUTPUT ${stamp}
@@ -20,7 +30,16 @@ function(lumatrove_layer target)
             "-DFILES=${layer_files}" -DSTAMP=${stamp} -P ${LUMATROVE_LAYER_CHECK}
     DEPENDS ${layer_files} ${LUMATROVE_LAYER_CHECK}
     COMMENT "Checking the includes of src/${LAYER_FOLDER}" VERBATIM)
-  add_library(${target} STATIC ${LAYER_SOURCES} ${stamp})
+  target_sources(${target} PRIVATE ${stamp})
+endfunction()
+
+# lumatrove_layer(<target> FOLDER <folder under src> MAY_INCLUDE <folders...>
+#                 SOURCES <files...>)
+# The static library of one folder, with its includes checked.
+function(lumatrove_layer target)
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "FOLDER" "MAY_INCLUDE;SOURCES")
+  add_library(${target} STATIC ${LAYER_SOURCES})
+  lumatrove_layer_includes(${target} FOLDER ${LAYER_FOLDER} MAY_INCLUDE ${LAYER_MAY_INCLUDE})
   target_link_libraries(${target} PRIVATE lumatrove_warnings lumatrove_no_exceptions)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()

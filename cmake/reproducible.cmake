@@ -5,7 +5,7 @@ if(MINGW)
   # Link the C and C++ runtimes in: the programs import system DLLs only
   # (and WebView2Loader.dll).
   add_link_options(-static)
-  # Source paths as the source tree names them, e.g. src/main.cpp, in
+  # Source paths as the source tree names them, e.g. src/main/main.cpp, in
   # __FILE__ and in the source locations of the reports.
   add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
   # A PE header time stamp of zero instead of the time of the link.

@@ -1,5 +1,5 @@
 # The product's code is built without exceptions: none of it throws or
-# catches one. Its programs link src/standard_library_failures.cpp, which ends
+# catches one. Its programs link src/main/no_exceptions_runtime.cpp, which ends
 # the process where the standard library would throw, so that no part of the
 # exception runtime is linked into them. A target built so links
 # lumatrove_no_exceptions once, privately.

@@ -8,17 +8,11 @@
 #include "base/unique_resource.h"
 
 // A string allocated with CoTaskMemAlloc, whose owner frees it.
-struct CoTaskMemStringTraits {
-  using Value = wchar_t*;
-  static Value empty() noexcept { return nullptr; }
-  static bool is_valid(Value value) noexcept { return value != nullptr; }
-  static void close(Value value) noexcept { CoTaskMemFree(value); }
-};
-using CoTaskMemString = UniqueResource<CoTaskMemStringTraits>;
+using CoTaskMemString = UniqueAny<wchar_t*, &CoTaskMemFree, 0>;
 
 // The text of the string; empty when it holds none.
 std::wstring_view text_of(const CoTaskMemString& string) noexcept;
 
 // A fresh CoTaskMemAlloc copy of the text, handed over through `out` as a
 // getter of a COM interface does it.
-HRESULT copy_to_co_task_mem(std::wstring_view text, LPWSTR* out) noexcept;
+[[nodiscard]] HRESULT copy_to_co_task_mem(std::wstring_view text, LPWSTR* out) noexcept;

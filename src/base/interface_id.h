@@ -4,10 +4,9 @@
 #include <unknwn.h>
 
 // The interface identifier of a COM interface type: IID_OF<Interface>.
-// Each interface header defines it for its own interfaces; using it for any
-// other type fails to link.
+// A system interface takes it from the system headers' declaration of the
+// type (__uuidof), which links no table of identifiers; our own interface
+// declarations define it for each of their interfaces. A type with neither
+// fails to compile.
 template <typename Interface>
-extern const IID IID_OF;
-
-template <> inline constexpr IID IID_OF<IUnknown> = {
-    0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_OF = __uuidof(Interface);

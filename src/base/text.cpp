@@ -44,13 +44,7 @@ void append_utf8(std::string& out, char32_t cp) {
 }
 
 void append_hex_escape(std::string& out, char32_t cp) {
-  static constexpr char DIGITS[] = "0123456789abcdef";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), DIGITS[cp & 0xF]);
-    cp >>= 4;
-  } while (cp != 0);
-  out += "\\u{" + digits + "}";
+  out += "\\u{" + hex_digits(cp, 1, HexLetters::Lower) + "}";
 }
 
 // Appends one code point of quoted text; true when it was escaped.
@@ -94,7 +88,7 @@ std::wstring wide_from_utf8(std::string_view utf8) {
   const int input_length = static_cast<int>(utf8.size());
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), input_length, nullptr, 0);
   std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), input_length, wide.data(), length);
+  static_cast<void>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), input_length, wide.data(), length));
   return wide;
 }
 
@@ -129,6 +123,16 @@ std::string quoted_text(std::wstring_view wide) {
     }
   });
   return out + "\"";
+}
+
+std::string hex_digits(std::uint32_t value, std::size_t min_digits, HexLetters letters) {
+  const char* const digits = letters == HexLetters::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string text;
+  do {
+    text.insert(text.begin(), digits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0 || text.size() < min_digits);
+  return text;
 }
 
 std::string system_message(DWORD code) {

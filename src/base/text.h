@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,12 @@ bool is_valid_utf16(std::wstring_view wide);
 // writes an unpaired surrogate as \u{d800}-style escape instead of losing it.
 std::string quoted_text(std::string_view utf8);
 std::string quoted_text(std::wstring_view wide);
+
+enum class HexLetters { Lower, Upper };
+
+// The hexadecimal digits of `value`, at least `min_digits` of them with
+// zeros in front, in lower- or upper-case letters.
+std::string hex_digits(std::uint32_t value, std::size_t min_digits, HexLetters letters);
 
 // The system's message for an error code (Win32 code or HRESULT), as one
 // line without the trailing line break; "unknown error" when it has none.

@@ -5,13 +5,7 @@
 #include "base/unique_resource.h"
 
 // A slot of the system's thread-local storage (TlsAlloc).
-struct ThreadLocalSlotTraits {
-  using Value = DWORD;
-  static Value empty() noexcept { return TLS_OUT_OF_INDEXES; }
-  static bool is_valid(Value value) noexcept { return value != TLS_OUT_OF_INDEXES; }
-  static void close(Value value) noexcept { TlsFree(value); }
-};
-using UniqueThreadLocalSlot = UniqueResource<ThreadLocalSlotTraits>;
+using UniqueThreadLocalSlot = UniqueAny<DWORD, &TlsFree, TLS_OUT_OF_INDEXES>;
 
 // A yes/no that every thread holds for itself, unset on a thread until that
 // thread sets it. It keeps its value in a thread-local storage slot of its

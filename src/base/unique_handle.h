@@ -4,29 +4,16 @@
 
 #include "base/unique_resource.h"
 
-// A kernel handle whose empty value is null (processes, threads, jobs).
-struct KernelHandleTraits {
-  using Value = HANDLE;
-  static Value empty() noexcept { return nullptr; }
-  static bool is_valid(Value value) noexcept { return value != nullptr && value != INVALID_HANDLE_VALUE; }
-  static void close(Value value) noexcept { CloseHandle(value); }
-};
-using UniqueHandle = UniqueResource<KernelHandleTraits>;
+// INVALID_HANDLE_VALUE as a template argument.
+inline constexpr std::intptr_t INVALID_HANDLE = -1;
 
-// A file handle as CreateFileW returns it: INVALID_HANDLE_VALUE when empty.
-struct FileHandleTraits {
-  using Value = HANDLE;
-  static Value empty() noexcept { return INVALID_HANDLE_VALUE; }
-  static bool is_valid(Value value) noexcept { return value != nullptr && value != INVALID_HANDLE_VALUE; }
-  static void close(Value value) noexcept { CloseHandle(value); }
-};
-using UniqueFileHandle = UniqueResource<FileHandleTraits>;
+// A kernel handle whose empty value is null (processes, threads, jobs);
+// INVALID_HANDLE_VALUE is not valid either.
+using UniqueHandle = UniqueAny<HANDLE, &CloseHandle, 0, INVALID_HANDLE>;
+
+// A file handle as CreateFileW returns it: INVALID_HANDLE_VALUE when empty;
+// null is not valid either.
+using UniqueFileHandle = UniqueAny<HANDLE, &CloseHandle, INVALID_HANDLE, 0>;
 
 // A directory search started by FindFirstFileExW.
-struct FindHandleTraits {
-  using Value = HANDLE;
-  static Value empty() noexcept { return INVALID_HANDLE_VALUE; }
-  static bool is_valid(Value value) noexcept { return value != INVALID_HANDLE_VALUE; }
-  static void close(Value value) noexcept { FindClose(value); }
-};
-using UniqueFindHandle = UniqueResource<FindHandleTraits>;
+using UniqueFindHandle = UniqueAny<HANDLE, &FindClose, INVALID_HANDLE>;

@@ -7,5 +7,5 @@ void register_window_class(const wchar_t* name, UINT style, WNDPROC procedure) {
   window_class.lpfnWndProc = procedure;
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = name;
-  RegisterClassExW(&window_class);
+  static_cast<void>(RegisterClassExW(&window_class));
 }

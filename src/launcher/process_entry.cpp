@@ -44,9 +44,9 @@ LONG CALLBACK report_stack_overflow(EXCEPTION_POINTERS* exception) {
 
 void prepare_main_thread() {
   mark_main_thread();
-  AddVectoredExceptionHandler(0, report_stack_overflow);
+  static_cast<void>(AddVectoredExceptionHandler(0, report_stack_overflow));
   ULONG reserve = STACK_OVERFLOW_RESERVE;
-  SetThreadStackGuarantee(&reserve);
+  static_cast<void>(SetThreadStackGuarantee(&reserve));
   using SetThreadDescriptionFunction = HRESULT(WINAPI*)(HANDLE, PCWSTR);
   if (const auto set_thread_description =
           loaded_system_function<SetThreadDescriptionFunction>("kernel32", "SetThreadDescription")) {

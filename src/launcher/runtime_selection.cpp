@@ -1,5 +1,7 @@
 #include "launcher/runtime_selection.h"
 
+#include "base/file_system.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "launcher/paths.h"
 #include "launcher/reports.h"

@@ -7,49 +7,36 @@
 
 namespace {
 
-struct AddressInfoTraits {
-  using Value = addrinfo*;
-  static Value empty() noexcept { return nullptr; }
-  static bool is_valid(Value value) noexcept { return value != nullptr; }
-  static void close(Value value) noexcept { freeaddrinfo(value); }
-};
-using UniqueAddressInfo = UniqueResource<AddressInfoTraits>;
+using UniqueAddressInfo = UniqueAny<addrinfo*, &freeaddrinfo, 0>;
 
-std::optional<SocketAddress> numeric_address(const std::string& host, std::uint16_t port) {
-  SocketAddress address;
-  auto* ipv4 = reinterpret_cast<sockaddr_in*>(&address.storage);
-  if (inet_pton(AF_INET, host.c_str(), &ipv4->sin_addr) == 1) {
-    ipv4->sin_family = AF_INET;
-    ipv4->sin_port = htons(port);
-    address.length = sizeof(sockaddr_in);
-    return address;
+// The IPv4 address (a sockaddr_in) or IPv6 address (a sockaddr_in6) of
+// `family` at `address`, with `port`.
+SocketAddress with_port(int family, const void* address, std::uint16_t port) {
+  SocketAddress with;
+  with.length = family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+  std::memcpy(&with.storage, address, static_cast<std::size_t>(with.length));
+  if (family == AF_INET) {
+    reinterpret_cast<sockaddr_in*>(&with.storage)->sin_port = htons(port);
+  } else {
+    reinterpret_cast<sockaddr_in6*>(&with.storage)->sin6_port = htons(port);
   }
-  auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&address.storage);
-  if (inet_pton(AF_INET6, host.c_str(), &ipv6->sin6_addr) == 1) {
-    ipv6->sin6_family = AF_INET6;
-    ipv6->sin6_port = htons(port);
-    address.length = sizeof(sockaddr_in6);
-    return address;
-  }
-  return std::nullopt;
+  return with;
 }
 
-SocketAddress with_port(const addrinfo& entry, std::uint16_t port) {
-  SocketAddress address;
-  if (entry.ai_family == AF_INET) {
-    sockaddr_in ipv4{};
-    std::memcpy(&ipv4, entry.ai_addr, sizeof ipv4);
-    ipv4.sin_port = htons(port);
-    std::memcpy(&address.storage, &ipv4, sizeof ipv4);
-    address.length = sizeof ipv4;
-  } else {
-    sockaddr_in6 ipv6{};
-    std::memcpy(&ipv6, entry.ai_addr, sizeof ipv6);
-    ipv6.sin6_port = htons(port);
-    std::memcpy(&address.storage, &ipv6, sizeof ipv6);
-    address.length = sizeof ipv6;
+std::optional<SocketAddress> numeric_address(const std::string& host, std::uint16_t port) {
+  if (in_addr ipv4{}; inet_pton(AF_INET, host.c_str(), &ipv4) == 1) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr = ipv4;
+    return with_port(AF_INET, &address, port);
   }
-  return address;
+  if (in6_addr ipv6{}; inet_pton(AF_INET6, host.c_str(), &ipv6) == 1) {
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = ipv6;
+    return with_port(AF_INET6, &address, port);
+  }
+  return std::nullopt;
 }
 
 BOOL CALLBACK start_socket_library(INIT_ONCE*, void*, void**) {
@@ -66,7 +53,7 @@ BOOL CALLBACK start_socket_library(INIT_ONCE*, void*, void**) {
 void ensure_socket_library() {
   // Once per process, whichever thread asks first; the others wait for it.
   static INIT_ONCE started{};  // all zero, as INIT_ONCE_STATIC_INIT
-  InitOnceExecuteOnce(&started, start_socket_library, nullptr, nullptr);
+  static_cast<void>(InitOnceExecuteOnce(&started, start_socket_library, nullptr, nullptr));
 }
 
 std::optional<std::vector<SocketAddress>> resolve_addresses(std::string_view host, std::uint16_t port) {
@@ -80,16 +67,15 @@ std::optional<std::vector<SocketAddress>> resolve_addresses(std::string_view hos
   ensure_socket_library();
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
-  addrinfo* first = nullptr;
-  if (getaddrinfo(node.c_str(), nullptr, &hints, &first) != 0) {
+  UniqueAddressInfo chain;
+  if (getaddrinfo(node.c_str(), nullptr, &hints, chain.put()) != 0) {
     return std::nullopt;
   }
-  const UniqueAddressInfo chain(first);
   std::vector<SocketAddress> addresses;
   for (const addrinfo* entry = chain.get(); entry != nullptr; entry = entry->ai_next) {
     if ((entry->ai_family == AF_INET && entry->ai_addrlen >= sizeof(sockaddr_in)) ||
         (entry->ai_family == AF_INET6 && entry->ai_addrlen >= sizeof(sockaddr_in6))) {
-      addresses.push_back(with_port(*entry, port));
+      addresses.push_back(with_port(entry->ai_family, entry->ai_addr, port));
     }
   }
   return addresses;

@@ -10,13 +10,8 @@
 
 #include "base/unique_resource.h"
 
-struct SocketTraits {
-  using Value = SOCKET;
-  static Value empty() noexcept { return INVALID_SOCKET; }
-  static bool is_valid(Value value) noexcept { return value != INVALID_SOCKET; }
-  static void close(Value value) noexcept { closesocket(value); }
-};
-using UniqueSocket = UniqueResource<SocketTraits>;
+// A socket; empty: INVALID_SOCKET (all bits set).
+using UniqueSocket = UniqueAny<SOCKET, &closesocket, -1>;
 
 // An IPv4 or IPv6 socket address with its port, as the system takes it.
 struct SocketAddress {

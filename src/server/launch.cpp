@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "base/argument_quoting.h"
+#include "base/file_system.h"
+#include "base/path.h"
 #include "server/command_line.h"
 
 namespace {

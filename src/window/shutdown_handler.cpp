@@ -17,7 +17,7 @@ void ShutdownHandler::operator()(const Event& event, ControlFlow& flow) {
   }
   if (server_) {
     // The server may be gone already; the launcher exits all the same.
-    TerminateProcess(server_->process.get(), SERVER_EXIT_CODE);
+    static_cast<void>(TerminateProcess(server_->process.get(), SERVER_EXIT_CODE));
   }
   flow = ControlFlow::exit_with_code(0);
 }

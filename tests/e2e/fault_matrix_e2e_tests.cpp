@@ -11,8 +11,9 @@
 #include <string>
 #include <utility>
 
+#include "base/file_system.h"
+#include "base/path.h"
 #include "base/text.h"
-#include "launcher/paths.h"
 #include "server/readiness.h"
 #include "support/files.h"
 #include "support/http.h"

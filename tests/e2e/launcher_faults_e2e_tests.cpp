@@ -54,7 +54,7 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
        "assertion failed: WSAStartup\\(2\\.2\\) returned 10091, expected 0\n",
        false},
       {L"touch",
-       "\nthread 'main' \\([0-9]+\\) panicked at src/main\\.cpp:[0-9]+:[0-9]+:\n"
+       "\nthread 'main' \\([0-9]+\\) panicked at src/main/main\\.cpp:[0-9]+:[0-9]+:\n"
        "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
        "error: WindowsError \\{ code: 5, [^\n]+\n",
        true},

@@ -15,7 +15,7 @@ namespace {
 
 // The fatal report of a window that cannot be created.
 const std::regex WINDOW_FAILURE_REPORT(
-    "\nthread 'main' \\([0-9]+\\) panicked at src/main\\.cpp:[0-9]+:[0-9]+:\n"
+    "\nthread 'main' \\([0-9]+\\) panicked at src/main/main\\.cpp:[0-9]+:[0-9]+:\n"
     "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
     "error: WindowsError \\{ code: [0-9]+, message: \"[^\n]*\" \\} \\}\n"
     "note: [^\n]+\n");

@@ -64,7 +64,7 @@ TEST(StandardLibraryFailures, EndWithTheFastFailStatusAndTheirReport) {
   const Case cases[] = {
       {"out_of_memory", "memory allocation of 4611686018427387904 bytes failed\n"},
       {"library_check",
-       "\nthread 'main' \\([0-9]+\\) panicked at src/standard_library_failures\\.cpp:[0-9]+:[0-9]+:\n"
+       "\nthread 'main' \\([0-9]+\\) panicked at src/main/no_exceptions_runtime\\.cpp:[0-9]+:[0-9]+:\n"
        "basic_string::substr: __pos \\(which is 3\\) > this->size\\(\\) \\(which is 2\\)\n"
        "note: [^\n]+\n"},
   };

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <regex>
 
+#include "base/file_system.h"
 #include "base/text.h"
-#include "launcher/paths.h"
 #include "launcher/probe.h"
 #include "server/readiness.h"
 #include "support/files.h"

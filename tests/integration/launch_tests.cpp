@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/file_system.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "server/launch.h"
 #include "server/readiness.h"

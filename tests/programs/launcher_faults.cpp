@@ -1,5 +1,5 @@
 // Built into a launcher made of the product's own start-up code
-// (src/main.cpp) and the system-call seam: the fault that
+// (src/main/main.cpp) and the system-call seam: the fault that
 // LUMATROVE_TEST_FAULT names is in place from before the launcher's entry
 // on, in the import table of that program. Without the variable, nothing is
 // changed.

@@ -9,7 +9,7 @@
 
 #include "launcher/process_entry.h"
 #include "launcher/runtime_selection.h"
-#include "window/web_view/webview_error.h"
+#include "window/web_view/web_view_error.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/file_system.h"
 #include "launcher/paths.h"
 #include "launcher/process_entry.h"
 #include "server/launch.h"

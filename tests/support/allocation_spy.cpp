@@ -2,8 +2,6 @@
 
 #include "base/com_implementation.h"
 
-template <> const IID IID_OF<IMallocSpy> = {0x0000001d, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 struct AllocationSpy::Spy final : ComImplementation<IMallocSpy> {
   std::set<const void*> live;
   size_t stray_frees = 0;

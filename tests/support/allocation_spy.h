@@ -25,6 +25,6 @@ class AllocationSpy {
 
  private:
   struct Spy;
-  ComPtr<Spy> spy_;
+  UniqueComPtr<Spy> spy_;
   bool registered_ = false;
 };

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "base/path.h"
 #include "base/unique_handle.h"
-#include "launcher/paths.h"
 
 bool write_file(const std::wstring& path, std::string_view contents) {
   const UniqueFileHandle file(

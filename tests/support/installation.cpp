@@ -1,6 +1,7 @@
 #include "support/installation.h"
 
-#include "launcher/paths.h"
+#include "base/file_system.h"
+#include "base/path.h"
 #include "standins/webview2/switches.h"
 #include "support/files.h"
 

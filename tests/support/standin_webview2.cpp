@@ -1,6 +1,7 @@
 #include "support/standin_webview2.h"
 
-#include "launcher/paths.h"
+#include "base/file_system.h"
+#include "base/path.h"
 #include "launcher/runtime_selection.h"
 #include "support/child_process.h"
 #include "support/files.h"

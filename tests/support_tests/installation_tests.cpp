@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/file_system.h"
+#include "base/path.h"
 #include "base/text.h"
-#include "launcher/paths.h"
 #include "support/files.h"
 #include "support/installation.h"
 

@@ -82,7 +82,7 @@ class DraggedData final : public IDataObject {
 struct DropFixture {
   std::shared_ptr<EventLog> log = std::make_shared<EventLog>();
   std::shared_ptr<EventDispatcher> events = std::make_shared<EventDispatcher>(nullptr);
-  ComPtr<IDropTarget> target;
+  UniqueComPtr<IDropTarget> target;
 
   DropFixture() {
     events->start(make_event_handler(RecordingHandler(log, always_wait)));

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
 #include "base/text.h"
-#include "launcher/paths.h"
 #include "launcher/process_entry.h"
 #include "support/files.h"
 #include "support/import_patch.h"

@@ -58,3 +58,25 @@ TEST(SystemMessage, IsOneLineWithTheCode) {
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_GT(text.size(), std::string_view(" (os error 5)").size());
 }
+
+TEST(HexDigits, WritesAtLeastTheAskedDigitsInTheAskedCase) {
+  struct Case {
+    std::uint32_t value;
+    std::size_t min_digits;
+    HexLetters letters;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {0, 1, HexLetters::Lower, "0"},
+      {0, 8, HexLetters::Upper, "00000000"},
+      {0xabc, 1, HexLetters::Lower, "abc"},
+      {0xabc, 1, HexLetters::Upper, "ABC"},
+      {0x2a, 8, HexLetters::Upper, "0000002A"},
+      {0x80070057, 8, HexLetters::Upper, "80070057"},
+      {0xffffffff, 2, HexLetters::Lower, "ffffffff"},
+      {0x10, 1, HexLetters::Lower, "10"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex_digits(c.value, c.min_digits, c.letters), c.expected) << c.value;
+  }
+}

@@ -65,7 +65,7 @@ TEST(WebMessageHandler, HandsOverSourceAndTextAndFreesWhatItReceived) {
   const auto handler = make_web_message_handler(record_page_message);
   for (const Case& c : cases) {
     received = Received{};
-    const ComPtr<ICoreWebView2WebMessageReceivedEventArgs> args(
+    const UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs> args(
         new FakeMessageArgs(L"http://127.0.0.1:8080/lum", c.json, c.string));
     EXPECT_EQ(handler->Invoke(nullptr, args.get()), S_OK) << c.name;
     EXPECT_EQ(received.calls, 1) << c.name;
@@ -84,7 +84,7 @@ TEST(WebMessageHandler, WithTheLaunchersHandlerAcceptsAMessageFreesItAndRefusesN
   const AllocationSpy spy;
   ASSERT_TRUE(spy.registered());
   const auto handler = make_web_message_handler(discard_page_message);
-  const ComPtr<ICoreWebView2WebMessageReceivedEventArgs> args(
+  const UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs> args(
       new FakeMessageArgs(L"https://localhost/home", L"\"text\"", L"text"));
   EXPECT_EQ(handler->Invoke(nullptr, args.get()), S_OK);
   EXPECT_EQ(handler->Invoke(nullptr, nullptr), E_INVALIDARG);

@@ -20,9 +20,9 @@ namespace {
 // An environment, a controller in a window and its web view, as a host gets
 // them.
 struct RuntimeObjects {
-  ComPtr<EnvironmentCompletion> environment{new EnvironmentCompletion};
-  ComPtr<ControllerCompletion> controller{new ControllerCompletion};
-  ComPtr<ICoreWebView2> web_view;
+  UniqueComPtr<EnvironmentCompletion> environment{new EnvironmentCompletion};
+  UniqueComPtr<ControllerCompletion> controller{new ControllerCompletion};
+  UniqueComPtr<ICoreWebView2> web_view;
 };
 
 // Creates them in `parent` on the calling thread, dispatching its messages
@@ -60,7 +60,7 @@ struct TracedRuntime {
 
 TEST(StandInRuntime, CompletesOnlyThroughTheCallersMessageQueue) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const ComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
+  const UniqueComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
   ASSERT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", nullptr, completion.get()), S_OK);
   EXPECT_FALSE(completion->arrived) << "not during the call";
   Sleep(300);
@@ -83,7 +83,7 @@ TEST(StandInRuntime, RefusesThreadsOutsideASingleThreadedApartment) {
       if (c.initialise) {
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
       }
-      const ComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
+      const UniqueComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
       result = CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", nullptr, completion.get());
       if (c.initialise) {
         CoUninitialize();
@@ -100,10 +100,10 @@ TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
   ASSERT_TRUE(runtime.created);
   const RuntimeObjects& objects = runtime.objects;
   const TestWindow& window = runtime.window;
-  const ComPtr<EnvironmentCompletion>& environment = objects.environment;
-  const ComPtr<ControllerCompletion>& controller = objects.controller;
-  const ComPtr<ICoreWebView2>& web_view = objects.web_view;
-  ComPtr<ICoreWebView2Settings> settings;
+  const UniqueComPtr<EnvironmentCompletion>& environment = objects.environment;
+  const UniqueComPtr<ControllerCompletion>& controller = objects.controller;
+  const UniqueComPtr<ICoreWebView2>& web_view = objects.web_view;
+  UniqueComPtr<ICoreWebView2Settings> settings;
   ASSERT_EQ(web_view->get_Settings(settings.put()), S_OK);
 
   struct Case {

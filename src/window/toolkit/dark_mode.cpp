@@ -83,16 +83,16 @@ bool wants_dark_title_bar(bool dark_app_mode, bool high_contrast) { return dark_
 void set_title_bar_theme(HWND window, TitleBarThemeMethod method, bool dark) {
   if (method == TitleBarThemeMethod::WindowProperty) {
     // The property's value is the flag itself, not a handle.
-    SetPropW(window, DARK_MODE_PROPERTY, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dark)));
+    static_cast<void>(SetPropW(window, DARK_MODE_PROPERTY, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dark))));
     return;
   }
   const BOOL value = dark ? TRUE : FALSE;
   const DWORD attribute =
       method == TitleBarThemeMethod::DwmAttribute19 ? DWM_ATTRIBUTE_DARK_MODE_BEFORE_20H1 : DWM_ATTRIBUTE_DARK_MODE;
-  DwmSetWindowAttribute(window, attribute, &value, sizeof value);
+  static_cast<void>(DwmSetWindowAttribute(window, attribute, &value, sizeof value));
 }
 
-void forget_title_bar_theme(HWND window) { RemovePropW(window, DARK_MODE_PROPERTY); }
+void forget_title_bar_theme(HWND window) { static_cast<void>(RemovePropW(window, DARK_MODE_PROPERTY)); }
 
 bool dark_app_mode() {
   DWORD apps_use_light_theme = 1;

@@ -8,9 +8,6 @@
 
 #include "base/com_implementation.h"
 
-template <> inline constexpr IID IID_OF<IDropTarget> = {
-    0x00000122, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 namespace {
 
 // A storage medium that GetData filled in, released once read.
@@ -111,6 +108,6 @@ class DropTarget final : public ComImplementation<IDropTarget> {
 
 }  // namespace
 
-ComPtr<IDropTarget> create_drop_target(HWND window, std::shared_ptr<EventDispatcher> events) {
-  return ComPtr<IDropTarget>(new DropTarget(window, std::move(events)));
+UniqueComPtr<IDropTarget> create_drop_target(HWND window, std::shared_ptr<EventDispatcher> events) {
+  return UniqueComPtr<IDropTarget>(new DropTarget(window, std::move(events)));
 }

@@ -12,4 +12,4 @@
 // turns the drag into events (FileHovered per file when the drag enters,
 // FileHoverCancelled when it leaves, FileDropped per file on the drop).
 // Drags that carry no files are refused.
-ComPtr<IDropTarget> create_drop_target(HWND window, std::shared_ptr<EventDispatcher> events);
+UniqueComPtr<IDropTarget> create_drop_target(HWND window, std::shared_ptr<EventDispatcher> events);

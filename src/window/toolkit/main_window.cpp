@@ -17,14 +17,9 @@
 #include "window/toolkit/drop_target.h"
 #include "window/toolkit/message_events.h"
 
-// The system's identifiers of the taskbar list, defined here rather than
-// linked from the system's tables of every identifier.
-template <> inline constexpr IID IID_OF<ITaskbarList> = {
-    0x56fdf342, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0x60, 0x97, 0xc9, 0xa0, 0x90}};
-
 namespace {
 
-constexpr CLSID TASKBAR_LIST_CLASS = {0x56fdf344, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0x60, 0x97, 0xc9, 0xa0, 0x90}};
+constexpr CLSID TASKBAR_LIST_CLASS = __uuidof(TaskbarList);
 constexpr const wchar_t* MAIN_WINDOW_CLASS = L"LumatroveWindow";
 // Private to the class: destroy the window (queued by give_up_window).
 constexpr UINT DESTROY_REQUEST = WM_APP + 1;
@@ -56,10 +51,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       }
       return 0;
     case DESTROY_REQUEST:
-      DestroyWindow(window);
+      static_cast<void>(DestroyWindow(window));
       return 0;
     case WM_DESTROY:
-      RevokeDragDrop(window);
+      static_cast<void>(RevokeDragDrop(window));
       break;
     case WM_NCDESTROY:
       forget_title_bar_theme(window);
@@ -84,7 +79,7 @@ LRESULT CALLBACK translate_to_events(HWND window, UINT message, WPARAM wparam, L
     state->events->produce(std::move(*event));
   }
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, translate_to_events, EVENTS_SUBCLASS_ID);
+    static_cast<void>(RemoveWindowSubclass(window, translate_to_events, EVENTS_SUBCLASS_ID));
   }
   return DefSubclassProc(window, message, wparam, lparam);
 }
@@ -96,14 +91,14 @@ ThreadFlag ole_initialized;
 // The main thread is a single-threaded apartment, initialised once.
 void initialize_com_apartment() {
   if (!com_apartment_initialized.is_set()) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    static_cast<void>(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     com_apartment_initialized.set();
   }
 }
 
 void initialize_ole() {
   if (!ole_initialized.is_set()) {
-    OleInitialize(nullptr);
+    static_cast<void>(OleInitialize(nullptr));
     ole_initialized.set();
   }
 }
@@ -111,21 +106,21 @@ void initialize_ole() {
 // The window's taskbar button; a failure leaves it to the system.
 void add_taskbar_button(HWND window) {
   initialize_com_apartment();
-  ComPtr<ITaskbarList> taskbar;
+  UniqueComPtr<ITaskbarList> taskbar;
   if (FAILED(CoCreateInstance(TASKBAR_LIST_CLASS, nullptr, CLSCTX_INPROC_SERVER, IID_OF<ITaskbarList>,
                               reinterpret_cast<void**>(taskbar.put())))) {
     return;
   }
   if (SUCCEEDED(taskbar->HrInit())) {
-    taskbar->AddTab(window);
+    static_cast<void>(taskbar->AddTab(window));
   }
 }
 
 void register_drop_target(HWND window, std::shared_ptr<EventDispatcher> events) {
   initialize_ole();
   // OLE keeps a reference of its own until RevokeDragDrop at WM_DESTROY.
-  const ComPtr<IDropTarget> target = create_drop_target(window, std::move(events));
-  RegisterDragDrop(window, target.get());
+  const UniqueComPtr<IDropTarget> target = create_drop_target(window, std::move(events));
+  static_cast<void>(RegisterDragDrop(window, target.get()));
 }
 
 }  // namespace
@@ -163,12 +158,12 @@ std::variant<MainWindow, OsError> create_main_window(const EventLoop& loop, cons
   ShowWindow(window.get(), SW_SHOW);
   ShowWindow(window.get(), SW_MAXIMIZE);
   register_drop_target(window.get(), loop.events());
-  SetWindowSubclass(window.get(), translate_to_events, EVENTS_SUBCLASS_ID,
-                    reinterpret_cast<DWORD_PTR>(state_of(window.get())));
-  InvalidateRect(window.get(), nullptr, FALSE);
+  static_cast<void>(SetWindowSubclass(window.get(), translate_to_events, EVENTS_SUBCLASS_ID,
+                                      reinterpret_cast<DWORD_PTR>(state_of(window.get()))));
+  static_cast<void>(InvalidateRect(window.get(), nullptr, FALSE));
 
   // From here on the window lives until the process ends or it is given up.
   return MainWindow(window.release());
 }
 
-void give_up_window(MainWindow window) { PostMessageW(window.hwnd(), DESTROY_REQUEST, 0, 0); }
+void give_up_window(MainWindow window) { static_cast<void>(PostMessageW(window.hwnd(), DESTROY_REQUEST, 0, 0)); }

@@ -36,7 +36,8 @@ struct WindowAttributes {
 
 // The window, or the failure of the call that made its creation impossible
 // (adjusting its rectangle, creating it, registering it for touch).
-std::variant<MainWindow, OsError> create_main_window(const EventLoop& loop, const WindowAttributes& attributes);
+[[nodiscard]] std::variant<MainWindow, OsError> create_main_window(const EventLoop& loop,
+                                                                 const WindowAttributes& attributes);
 
 // Gives the window up: its destruction is queued on its own thread and is
 // carried out only if that thread handles its messages again.

@@ -16,7 +16,7 @@ struct OsError {
 };
 
 // The calling thread's last error, attributed to `where`.
-OsError last_os_error(const SourceLocation& where = SourceLocation::current());
+[[nodiscard]] OsError last_os_error(const SourceLocation& where = SourceLocation::current());
 
 // One line, e.g. OsError { line: 123, file: "src/window/toolkit/main_window.cpp",
 // error: WindowsError { code: 1400, message: "Invalid window handle." } }

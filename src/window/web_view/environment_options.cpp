@@ -93,6 +93,6 @@ EnvironmentOptionValues launcher_environment_options() {
   return EnvironmentOptionValues{launcher_browser_arguments(), user_ui_language(), TARGET_BROWSER_VERSION, FALSE};
 }
 
-ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(EnvironmentOptionValues values) {
-  return ComPtr<ICoreWebView2EnvironmentOptions>(new EnvironmentOptions(std::move(values)));
+UniqueComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(EnvironmentOptionValues values) {
+  return UniqueComPtr<ICoreWebView2EnvironmentOptions>(new EnvironmentOptions(std::move(values)));
 }

@@ -30,4 +30,4 @@ EnvironmentOptionValues launcher_environment_options();
 
 // A new options object (one reference) answering with `values`. Each string
 // getter returns a fresh CoTaskMemAlloc copy, which the caller frees.
-ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(EnvironmentOptionValues values);
+UniqueComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(EnvironmentOptionValues values);

@@ -22,8 +22,8 @@ constexpr bool is_identifier_character(char character) {
 
 // The name of the function a call expression calls: the identifier just
 // before its first parenthesis, e.g. "put_Bounds" for
-// "controller->put_Bounds(bounds)".
-constexpr std::string_view called_function(std::string_view call) {
+// "controller->put_Bounds(bounds)". Found while compiling.
+consteval std::string_view called_function(std::string_view call) {
   std::string_view callee = call.substr(0, call.find('('));
   while (!callee.empty() && callee.back() == ' ') {
     callee.remove_suffix(1);
@@ -38,20 +38,7 @@ static_assert(called_function("controller->put_Bounds(bounds)") == "put_Bounds")
 static_assert(called_function("host = CreateWindowExW (0, L\"\")") == "CreateWindowExW");
 static_assert(called_function("created.controller->get_CoreWebView2(created.web_view.put())") == "get_CoreWebView2");
 
-// What a call returned, with the name of the function it called.
-template <typename Result>
-struct Called {
-  std::string_view name;
-  Result result;
-};
-template <typename Result>
-Called(std::string_view, Result) -> Called<Result>;
-
 }  // namespace
-
-// The result of `call`, an expression written once, with the name of the
-// function it calls for the error.
-#define CALLED(call) Called{called_function(#call), (call)}
 
 // Returns the error of a step (a std::optional<WebViewError>) from the
 // enclosing function when the step failed.
@@ -62,12 +49,32 @@ Called(std::string_view, Result) -> Called<Result>;
     }                               \
   } while (false)
 
+// Returns the error of `call`, which returns an HRESULT, when it failed.
+#define RETURN_IF_FAILED(call) RETURN_IF_ERROR(check(called_function(#call), (call)))
+
+// Returns the error of `call`, a Win32 call, when it returned FALSE or null.
+#define RETURN_IF_WIN32_FALSE(call) RETURN_IF_ERROR(check_win32(called_function(#call), (call)))
+
+// Returns the error of `call`, which hands over `object`, when it failed or
+// handed over none.
+#define RETURN_IF_NO_OBJECT(call, object) RETURN_IF_ERROR(check_object(called_function(#call), (call), (object)))
+
+// Returns the error of `call`, an asynchronous start, when it failed or when
+// its `completion`, waited for, brought an error.
+#define RETURN_IF_AWAIT_FAILED(call, completion) \
+  RETURN_IF_ERROR(await_completion(called_function(#call), (call), (completion)))
+
+// As RETURN_IF_AWAIT_FAILED, and also when the completion brought no object;
+// else `object` takes over the object.
+#define RETURN_IF_AWAIT_NO_OBJECT(call, completion, object) \
+  RETURN_IF_ERROR(await_object(called_function(#call), (call), (completion), (object)))
+
 namespace {
 
 // The error of a call that returned a failing HRESULT.
-std::optional<WebViewError> check(Called<HRESULT> call) {
-  if (FAILED(call.result)) {
-    return WebViewError{call.name, call.result, WebViewFailure::Returned};
+[[nodiscard]] std::optional<WebViewError> check(std::string_view call, HRESULT result) {
+  if (FAILED(result)) {
+    return WebViewError{call, result, WebViewFailure::Returned};
   }
   return std::nullopt;
 }
@@ -75,25 +82,39 @@ std::optional<WebViewError> check(Called<HRESULT> call) {
 // The error of a call that hands over an object: it failed, or it succeeded
 // without giving one.
 template <typename Interface>
-std::optional<WebViewError> check_object(Called<HRESULT> call, const ComPtr<Interface>& object) {
-  RETURN_IF_ERROR(check(call));
+[[nodiscard]] std::optional<WebViewError> check_object(std::string_view call, HRESULT result,
+                                                       const UniqueComPtr<Interface>& object) {
+  RETURN_IF_ERROR(check(call, result));
   if (!object) {
-    return WebViewError{call.name, E_POINTER, WebViewFailure::NullResult};
+    return WebViewError{call, E_POINTER, WebViewFailure::NullResult};
   }
   return std::nullopt;
 }
 
 // The error of a Win32 call, from its last error.
-WebViewError win32_failure(std::string_view call) {
+[[nodiscard]] WebViewError win32_failure(std::string_view call) {
   const DWORD error = GetLastError();
   return WebViewError{call, error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error), WebViewFailure::Returned};
 }
 
 // The error of a Win32 call that returned FALSE or a null handle.
 template <typename Result>
-std::optional<WebViewError> check_win32(Called<Result> call) {
-  if (!call.result) {
-    return win32_failure(call.name);
+[[nodiscard]] std::optional<WebViewError> check_win32(std::string_view call, Result result) {
+  if (!result) {
+    return win32_failure(call);
+  }
+  return std::nullopt;
+}
+
+// The error of an asynchronous call: it failed to start, or its completion,
+// waited for here, brought an error.
+template <typename Completion>
+[[nodiscard]] std::optional<WebViewError> await_completion(std::string_view call, HRESULT start,
+                                                           Completion& completion) {
+  RETURN_IF_ERROR(check(call, start));
+  pump_messages_until(completion.arrived);
+  if (FAILED(completion.error)) {
+    return WebViewError{call, completion.error, WebViewFailure::Completed};
   }
   return std::nullopt;
 }
@@ -101,15 +122,12 @@ std::optional<WebViewError> check_win32(Called<Result> call) {
 // Waits for the completion of an asynchronous call that started, and takes
 // over the object it brings.
 template <typename Handler, typename Object>
-std::optional<WebViewError> await_object(Called<HRESULT> start, ObjectCompletion<Handler, Object>& completion,
-                                         ComPtr<Object>& object) {
-  RETURN_IF_ERROR(check(start));
-  pump_messages_until(completion.arrived);
-  if (FAILED(completion.error)) {
-    return WebViewError{start.name, completion.error, WebViewFailure::Completed};
-  }
+[[nodiscard]] std::optional<WebViewError> await_object(std::string_view call, HRESULT start,
+                                                       ObjectCompletion<Handler, Object>& completion,
+                                                       UniqueComPtr<Object>& object) {
+  RETURN_IF_ERROR(await_completion(call, start, completion));
   if (!completion.object) {
-    return WebViewError{start.name, E_POINTER, WebViewFailure::NullResult};
+    return WebViewError{call, E_POINTER, WebViewFailure::NullResult};
   }
   object = std::move(completion.object);
   return std::nullopt;
@@ -118,13 +136,13 @@ std::optional<WebViewError> await_object(Called<HRESULT> start, ObjectCompletion
 // Looks for a later version of an interface; `later` stays empty, without
 // error, when the object does not offer it.
 template <typename Later, typename Interface>
-std::optional<WebViewError> query_later(Interface* object, ComPtr<Later>& later) {
+[[nodiscard]] std::optional<WebViewError> query_later(Interface* object, UniqueComPtr<Later>& later) {
   const HRESULT result = query_interface(object, later);
   if (result == E_NOINTERFACE) {
     later.reset();
     return std::nullopt;
   }
-  return check_object(Called{"QueryInterface", result}, later);
+  return check_object("QueryInterface", result, later);
 }
 
 // One page setting: its setter's name, how to call it and the value.
@@ -137,16 +155,16 @@ struct PageSetting {
 // Calls SETTER of the settings interface `Settings` with the setting's
 // value; a later interface the runtime does not offer is skipped.
 template <typename Settings, auto SETTER>
-std::optional<WebViewError> apply_setting(ICoreWebView2Settings* settings, const PageSetting& setting) {
+[[nodiscard]] std::optional<WebViewError> apply_setting(ICoreWebView2Settings* settings, const PageSetting& setting) {
   if constexpr (std::is_same_v<Settings, ICoreWebView2Settings>) {
-    return check(Called{setting.setter, (settings->*SETTER)(setting.value)});
+    return check(setting.setter, (settings->*SETTER)(setting.value));
   } else {
-    ComPtr<Settings> later;
+    UniqueComPtr<Settings> later;
     RETURN_IF_ERROR(query_later(settings, later));
     if (!later) {
       return std::nullopt;
     }
-    return check(Called{setting.setter, (later.get()->*SETTER)(setting.value)});
+    return check(setting.setter, (later.get()->*SETTER)(setting.value));
   }
 }
 
@@ -171,75 +189,73 @@ void register_host_window_class() {
   register_window_class(WEB_VIEW_HOST_CLASS, CS_HREDRAW | CS_VREDRAW, DefWindowProcW);
 }
 
-std::optional<WebViewError> create_host_window(HWND main_window, HWND& host_window) {
+[[nodiscard]] std::optional<WebViewError> create_host_window(HWND main_window, HWND& host_window) {
   RECT client;
-  RETURN_IF_ERROR(check_win32(CALLED(GetClientRect(main_window, &client))));
-  RETURN_IF_ERROR(check_win32(CALLED(host_window = CreateWindowExW(
-                                         0, WEB_VIEW_HOST_CLASS, L"", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                                         client.right - client.left, client.bottom - client.top, main_window,
-                                         nullptr, GetModuleHandleW(nullptr), nullptr))));
-  return check_win32(CALLED(SetWindowPos(host_window, HWND_TOP, 0, 0, 0, 0,
-                                         SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER |
-                                             SWP_ASYNCWINDOWPOS)));
+  RETURN_IF_WIN32_FALSE(GetClientRect(main_window, &client));
+  RETURN_IF_WIN32_FALSE(host_window = CreateWindowExW(0, WEB_VIEW_HOST_CLASS, L"", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE,
+                                                      0, 0, client.right - client.left, client.bottom - client.top,
+                                                      main_window, nullptr, GetModuleHandleW(nullptr), nullptr));
+  RETURN_IF_WIN32_FALSE(SetWindowPos(host_window, HWND_TOP, 0, 0, 0, 0,
+                                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS));
+  return std::nullopt;
 }
 
-std::optional<WebViewError> create_environment(ComPtr<ICoreWebView2Environment>& environment) {
+[[nodiscard]] std::optional<WebViewError> create_environment(UniqueComPtr<ICoreWebView2Environment>& environment) {
   const auto options = make_environment_options(launcher_environment_options());
-  const ComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
+  const UniqueComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
   // No browser folder: the loader picks the runtime (and honours
   // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER); an empty user data folder: the
   // runtime's default place.
-  return await_object(
-      CALLED(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", options.get(), completion.get())), *completion,
-      environment);
+  RETURN_IF_AWAIT_NO_OBJECT(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", options.get(), completion.get()),
+                         *completion, environment);
+  return std::nullopt;
 }
 
-std::optional<WebViewError> create_controller(ICoreWebView2Environment* environment, HWND host_window,
-                                              ComPtr<ICoreWebView2Controller>& controller) {
-  ComPtr<ICoreWebView2Environment10> environment10;
+[[nodiscard]] std::optional<WebViewError> create_controller(ICoreWebView2Environment* environment,
+                                                            HWND host_window,
+                                                            UniqueComPtr<ICoreWebView2Controller>& controller) {
+  UniqueComPtr<ICoreWebView2Environment10> environment10;
   RETURN_IF_ERROR(query_later(environment, environment10));
-  const ComPtr<ControllerCompletion> completion(new ControllerCompletion);
+  const UniqueComPtr<ControllerCompletion> completion(new ControllerCompletion);
   if (!environment10) {
-    return await_object(CALLED(environment->CreateCoreWebView2Controller(host_window, completion.get())),
-                        *completion, controller);
+    RETURN_IF_AWAIT_NO_OBJECT(environment->CreateCoreWebView2Controller(host_window, completion.get()), *completion,
+                           controller);
+    return std::nullopt;
   }
-  ComPtr<ICoreWebView2ControllerOptions> options;
-  RETURN_IF_ERROR(check_object(CALLED(environment10->CreateCoreWebView2ControllerOptions(options.put())), options));
-  RETURN_IF_ERROR(check(CALLED(options->put_IsInPrivateModeEnabled(FALSE))));
-  return await_object(CALLED(environment10->CreateCoreWebView2ControllerWithOptions(host_window, options.get(),
-                                                                                    completion.get())),
-                      *completion, controller);
+  UniqueComPtr<ICoreWebView2ControllerOptions> options;
+  RETURN_IF_NO_OBJECT(environment10->CreateCoreWebView2ControllerOptions(options.put()), options);
+  RETURN_IF_FAILED(options->put_IsInPrivateModeEnabled(FALSE));
+  RETURN_IF_AWAIT_NO_OBJECT(
+      environment10->CreateCoreWebView2ControllerWithOptions(host_window, options.get(), completion.get()),
+      *completion, controller);
+  return std::nullopt;
 }
 
-std::optional<WebViewError> apply_settings(ICoreWebView2* web_view) {
-  ComPtr<ICoreWebView2Settings> settings;
-  RETURN_IF_ERROR(check_object(CALLED(web_view->get_Settings(settings.put())), settings));
+[[nodiscard]] std::optional<WebViewError> apply_settings(ICoreWebView2* web_view) {
+  UniqueComPtr<ICoreWebView2Settings> settings;
+  RETURN_IF_NO_OBJECT(web_view->get_Settings(settings.put()), settings);
   for (const PageSetting& setting : PAGE_SETTINGS) {
     RETURN_IF_ERROR(setting.apply(settings.get(), setting));
   }
   return std::nullopt;
 }
 
-std::optional<WebViewError> inject_ipc_script(ICoreWebView2* web_view) {
-  const ComPtr<ScriptCompletion> completion(new ScriptCompletion);
-  const auto start = CALLED(web_view->AddScriptToExecuteOnDocumentCreated(IPC_SCRIPT, completion.get()));
-  RETURN_IF_ERROR(check(start));
-  pump_messages_until(completion->arrived);
-  if (FAILED(completion->error)) {
-    return WebViewError{start.name, completion->error, WebViewFailure::Completed};
-  }
+[[nodiscard]] std::optional<WebViewError> inject_ipc_script(ICoreWebView2* web_view) {
+  const UniqueComPtr<ScriptCompletion> completion(new ScriptCompletion);
+  RETURN_IF_AWAIT_FAILED(web_view->AddScriptToExecuteOnDocumentCreated(IPC_SCRIPT, completion.get()), *completion);
   return std::nullopt;
 }
 
-std::optional<WebViewError> fit_to_main_window(HWND main_window, HWND host_window,
-                                               ICoreWebView2Controller* controller) {
+[[nodiscard]] std::optional<WebViewError> fit_to_main_window(HWND main_window, HWND host_window,
+                                                             ICoreWebView2Controller* controller) {
   RECT bounds;
   if (!client_bounds(main_window, bounds)) {
     return win32_failure("GetClientRect");
   }
-  RETURN_IF_ERROR(check(CALLED(controller->put_Bounds(bounds))));
-  return check_win32(CALLED(SetWindowPos(host_window, nullptr, 0, 0, bounds.right, bounds.bottom,
-                                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS)));
+  RETURN_IF_FAILED(controller->put_Bounds(bounds));
+  RETURN_IF_WIN32_FALSE(SetWindowPos(host_window, nullptr, 0, 0, bounds.right, bounds.bottom,
+                                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -251,29 +267,26 @@ WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
 
   WebView created;
   RETURN_IF_ERROR(create_host_window(main_window, created.host_window));
-  ComPtr<ICoreWebView2Environment> environment;
+  UniqueComPtr<ICoreWebView2Environment> environment;
   RETURN_IF_ERROR(create_environment(environment));
   RETURN_IF_ERROR(create_controller(environment.get(), created.host_window, created.controller));
-  RETURN_IF_ERROR(
-      check_object(CALLED(created.controller->get_CoreWebView2(created.web_view.put())), created.web_view));
+  RETURN_IF_NO_OBJECT(created.controller->get_CoreWebView2(created.web_view.put()), created.web_view);
   ICoreWebView2* const web_view = created.web_view.get();
   RETURN_IF_ERROR(apply_settings(web_view));
   EventRegistrationToken token{};
-  RETURN_IF_ERROR(check(CALLED(
-      web_view->add_WindowCloseRequested(make_window_close_handler(created.host_window).get(), &token))));
+  RETURN_IF_FAILED(web_view->add_WindowCloseRequested(make_window_close_handler(created.host_window).get(), &token));
   RETURN_IF_ERROR(inject_ipc_script(web_view));
-  RETURN_IF_ERROR(check(CALLED(
-      web_view->add_WebMessageReceived(make_web_message_handler(discard_page_message).get(), &token))));
+  RETURN_IF_FAILED(web_view->add_WebMessageReceived(make_web_message_handler(discard_page_message).get(), &token));
   const std::wstring url(start_url);
-  RETURN_IF_ERROR(check(CALLED(web_view->Navigate(url.c_str()))));
+  RETURN_IF_FAILED(web_view->Navigate(url.c_str()));
   MainWindowSubclass subclass(follow_main_window(main_window, created.host_window, created.controller.share()));
   if (!subclass) {
     // SetWindowSubclass sets no last error: the failure has no code of its own.
     return WebViewError{"SetWindowSubclass", E_FAIL, WebViewFailure::Returned};
   }
   ICoreWebView2Controller* const controller = created.controller.get();
-  RETURN_IF_ERROR(check(CALLED(controller->put_IsVisible(TRUE))));
-  RETURN_IF_ERROR(check(CALLED(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC))));
+  RETURN_IF_FAILED(controller->put_IsVisible(TRUE));
+  RETURN_IF_FAILED(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
   RETURN_IF_ERROR(fit_to_main_window(main_window, created.host_window, controller));
   // The subclass now lasts as long as main_window.
   static_cast<void>(subclass.release());

@@ -7,7 +7,7 @@
 
 #include "base/com_ptr.h"
 #include "window/web_view/webview2_interfaces.h"
-#include "window/web_view/webview_error.h"
+#include "window/web_view/web_view_error.h"
 
 // The window class of the child window that holds the web view.
 inline constexpr wchar_t WEB_VIEW_HOST_CLASS[] = L"LumatroveWebViewHost";
@@ -22,8 +22,8 @@ inline constexpr wchar_t IPC_SCRIPT[] =
 // goes with it (or earlier, when a page closes itself).
 struct WebView {
   HWND host_window = nullptr;
-  ComPtr<ICoreWebView2Controller> controller;
-  ComPtr<ICoreWebView2> web_view;
+  UniqueComPtr<ICoreWebView2Controller> controller;
+  UniqueComPtr<ICoreWebView2> web_view;
 };
 
 using WebViewResult = std::variant<WebView, WebViewError>;
@@ -32,4 +32,4 @@ using WebViewResult = std::variant<WebView, WebViewError>;
 // `start_url`. Runs on the thread of `main_window` and dispatches its
 // messages while it waits for the runtime. On failure, what was made is
 // released again, except a host window already created, which stays.
-WebViewResult create_web_view(HWND main_window, std::wstring_view start_url);
+[[nodiscard]] WebViewResult create_web_view(HWND main_window, std::wstring_view start_url);

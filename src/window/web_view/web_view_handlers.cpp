@@ -12,20 +12,15 @@ class WebMessageHandler final : public ComImplementation<ICoreWebView2WebMessage
     if (args == nullptr) {
       return E_INVALIDARG;
     }
-    LPWSTR received = nullptr;
-    HRESULT result = args->get_Source(&received);
-    const CoTaskMemString source(received);
+    CoTaskMemString source;
+    HRESULT result = args->get_Source(source.put());
     if (FAILED(result)) {
       return result;
     }
-    received = nullptr;
-    result = args->TryGetWebMessageAsString(&received);
-    CoTaskMemString message(received);
-    if (FAILED(result)) {
+    CoTaskMemString message;
+    if (FAILED(args->TryGetWebMessageAsString(message.put()))) {
       // Not a string: the message as JSON text.
-      received = nullptr;
-      result = args->get_WebMessageAsJson(&received);
-      message.reset(received);
+      result = args->get_WebMessageAsJson(message.put());
       if (FAILED(result)) {
         return result;
       }
@@ -43,7 +38,7 @@ class WindowCloseHandler final : public ComImplementation<ICoreWebView2WindowClo
   explicit WindowCloseHandler(HWND host_window) : host_window_(host_window) {}
 
   HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2*, IUnknown*) override {
-    DestroyWindow(host_window_);
+    static_cast<void>(DestroyWindow(host_window_));
     return S_OK;
   }
 
@@ -55,10 +50,10 @@ class WindowCloseHandler final : public ComImplementation<ICoreWebView2WindowClo
 
 void discard_page_message(std::wstring_view, std::wstring_view) {}
 
-ComPtr<ICoreWebView2WebMessageReceivedEventHandler> make_web_message_handler(PageMessageHandler handler) {
-  return ComPtr<ICoreWebView2WebMessageReceivedEventHandler>(new WebMessageHandler(handler));
+UniqueComPtr<ICoreWebView2WebMessageReceivedEventHandler> make_web_message_handler(PageMessageHandler handler) {
+  return UniqueComPtr<ICoreWebView2WebMessageReceivedEventHandler>(new WebMessageHandler(handler));
 }
 
-ComPtr<ICoreWebView2WindowCloseRequestedEventHandler> make_window_close_handler(HWND host_window) {
-  return ComPtr<ICoreWebView2WindowCloseRequestedEventHandler>(new WindowCloseHandler(host_window));
+UniqueComPtr<ICoreWebView2WindowCloseRequestedEventHandler> make_window_close_handler(HWND host_window) {
+  return UniqueComPtr<ICoreWebView2WindowCloseRequestedEventHandler>(new WindowCloseHandler(host_window));
 }

@@ -15,14 +15,14 @@ class ObjectCompletion final : public ComImplementation<Handler> {
  public:
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT error_code, Object* result) override {
     error = error_code;
-    object = ComPtr<Object>::share(result);
+    object = UniqueComPtr<Object>::share(result);
     arrived = true;
     return S_OK;
   }
 
   bool arrived = false;
   HRESULT error = S_OK;
-  ComPtr<Object> object;
+  UniqueComPtr<Object> object;
 };
 
 using EnvironmentCompletion =
@@ -54,8 +54,8 @@ void discard_page_message(std::wstring_view source, std::wstring_view message);
 // The WebMessageReceived handler: reads the document's address and the
 // message (its string, or its JSON text when it is no string), hands both to
 // `handler` and frees what it received.
-ComPtr<ICoreWebView2WebMessageReceivedEventHandler> make_web_message_handler(PageMessageHandler handler);
+UniqueComPtr<ICoreWebView2WebMessageReceivedEventHandler> make_web_message_handler(PageMessageHandler handler);
 
 // The WindowCloseRequested handler: a page called window.close(), so the
 // host window goes, and the web view with it; its parent stays.
-ComPtr<ICoreWebView2WindowCloseRequestedEventHandler> make_window_close_handler(HWND host_window);
+UniqueComPtr<ICoreWebView2WindowCloseRequestedEventHandler> make_window_close_handler(HWND host_window);

@@ -8,7 +8,7 @@
 struct SubclassState {
   HWND main_window;
   HWND host_window;
-  ComPtr<ICoreWebView2Controller> controller;
+  UniqueComPtr<ICoreWebView2Controller> controller;
 };
 
 namespace {
@@ -20,9 +20,9 @@ void follow_size(HWND main_window, const SubclassState& state) {
   if (!client_bounds(main_window, bounds)) {
     return;
   }
-  state.controller->put_Bounds(bounds);
-  SetWindowPos(state.host_window, nullptr, 0, 0, bounds.right, bounds.bottom,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+  static_cast<void>(state.controller->put_Bounds(bounds));
+  static_cast<void>(SetWindowPos(state.host_window, nullptr, 0, 0, bounds.right, bounds.bottom,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS));
 }
 
 LRESULT CALLBACK follow_main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
@@ -38,10 +38,10 @@ LRESULT CALLBACK follow_main_window_proc(HWND window, UINT message, WPARAM wpara
       break;
     case WM_SETFOCUS:
     case WM_ENTERSIZEMOVE:
-      state->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      static_cast<void>(state->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
       break;
     case WM_WINDOWPOSCHANGED:
-      state->controller->NotifyParentWindowPositionChanged();
+      static_cast<void>(state->controller->NotifyParentWindowPositionChanged());
       break;
     case WM_DESTROY:
       state->controller.reset();
@@ -67,7 +67,7 @@ bool client_bounds(HWND window, RECT& bounds) {
   return true;
 }
 
-SubclassState* follow_main_window(HWND main_window, HWND host_window, ComPtr<ICoreWebView2Controller> controller) {
+SubclassState* follow_main_window(HWND main_window, HWND host_window, UniqueComPtr<ICoreWebView2Controller> controller) {
   auto state = std::make_unique<SubclassState>(SubclassState{main_window, host_window, std::move(controller)});
   if (!SetWindowSubclass(main_window, follow_main_window_proc, SUBCLASS_ID,
                          reinterpret_cast<DWORD_PTR>(state.get()))) {
@@ -78,6 +78,6 @@ SubclassState* follow_main_window(HWND main_window, HWND host_window, ComPtr<ICo
 }
 
 void stop_following(SubclassState* state) {
-  RemoveWindowSubclass(state->main_window, follow_main_window_proc, SUBCLASS_ID);
+  static_cast<void>(RemoveWindowSubclass(state->main_window, follow_main_window_proc, SUBCLASS_ID));
   delete state;
 }

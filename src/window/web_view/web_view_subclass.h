@@ -20,16 +20,10 @@ struct SubclassState;
 // into the page, and moves are passed on to the controller. The subclass
 // holds `controller` until `main_window` is destroyed, and then removes
 // itself. Null when the subclass cannot be installed.
-SubclassState* follow_main_window(HWND main_window, HWND host_window, ComPtr<ICoreWebView2Controller> controller);
+SubclassState* follow_main_window(HWND main_window, HWND host_window, UniqueComPtr<ICoreWebView2Controller> controller);
 
 // Removes the subclass again and releases its controller reference.
 void stop_following(SubclassState* state);
 
 // The subclass, removed when the value goes unless released.
-struct MainWindowSubclassTraits {
-  using Value = SubclassState*;
-  static Value empty() noexcept { return nullptr; }
-  static bool is_valid(Value value) noexcept { return value != nullptr; }
-  static void close(Value value) noexcept { stop_following(value); }
-};
-using MainWindowSubclass = UniqueResource<MainWindowSubclassTraits>;
+using MainWindowSubclass = UniqueAny<SubclassState*, &stop_following, 0>;

@@ -178,7 +178,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
   }
 
   HWND parent_;
-  ComPtr<ICoreWebView2> web_view_;
+  UniqueComPtr<ICoreWebView2> web_view_;
   RECT bounds_{};
   BOOL visible_ = TRUE;
   double zoom_ = 1.0;
@@ -186,6 +186,6 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
 
 }  // namespace
 
-ComPtr<ICoreWebView2Controller> make_controller(HWND parent) {
-  return ComPtr<ICoreWebView2Controller>(new Controller(parent));
+UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent) {
+  return UniqueComPtr<ICoreWebView2Controller>(new Controller(parent));
 }

@@ -48,7 +48,7 @@ HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOption
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed_handler,
                            const std::function<HRESULT()>& find_runtime) {
   trace_options(options);
-  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> handler;
+  UniqueComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> handler;
   if (const HRESULT usable = usable_handler(completed_handler, handler); FAILED(usable)) {
     return usable;
   }
@@ -65,7 +65,7 @@ HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOption
     const std::string key = call + ":completion";
     const HRESULT error = injected_failure(key).value_or(S_OK);
     const auto environment =
-        FAILED(error) || injected_null_result(key) ? ComPtr<ICoreWebView2Environment>() : make_environment();
+        FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Environment>() : make_environment();
     trace("complete " + call + " " + traced_result(error) + (environment ? "" : " null"));
     handler->Invoke(error, environment.get());
   });

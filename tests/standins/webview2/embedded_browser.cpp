@@ -60,7 +60,7 @@ extern "C" HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
   trace(std::string(CREATE_ENVIRONMENT_INTERNAL) + " " + std::to_string(checks) + " " +
         std::to_string(runtime_type) + " " + traced_text(user_data_folder));
   trace("runtime " + traced_text(runtime_folder().c_str()));
-  ComPtr<ICoreWebView2EnvironmentOptions> environment_options;
+  UniqueComPtr<ICoreWebView2EnvironmentOptions> environment_options;
   if (options != nullptr && FAILED(query_interface(options, environment_options))) {
     return E_NOINTERFACE;
   }

@@ -53,7 +53,7 @@ class ControllerOptions final : public ComImplementation<ICoreWebView2Controller
 // through the message queue.
 HRESULT create_controller(std::string_view call, HWND parent,
                           ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* completed_handler) {
-  ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> handler;
+  UniqueComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> handler;
   if (const HRESULT usable = usable_handler(completed_handler, handler); FAILED(usable)) {
     return usable;
   }
@@ -68,7 +68,7 @@ HRESULT create_controller(std::string_view call, HWND parent,
       error = E_ABORT;
     }
     const auto controller =
-        FAILED(error) || injected_null_result(key) ? ComPtr<ICoreWebView2Controller>() : make_controller(parent);
+        FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Controller>() : make_controller(parent);
     trace("complete " + std::string(call) + " " + traced_result(error) + (controller ? "" : " null"));
     handler->Invoke(error, controller.get());
   });
@@ -199,10 +199,10 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
 
 }  // namespace
 
-ComPtr<ICoreWebView2Environment> make_environment() {
-  return ComPtr<ICoreWebView2Environment>(new Environment);
+UniqueComPtr<ICoreWebView2Environment> make_environment() {
+  return UniqueComPtr<ICoreWebView2Environment>(new Environment);
 }
 
-ComPtr<ICoreWebView2ControllerOptions> make_controller_options() {
-  return ComPtr<ICoreWebView2ControllerOptions>(new ControllerOptions);
+UniqueComPtr<ICoreWebView2ControllerOptions> make_controller_options() {
+  return UniqueComPtr<ICoreWebView2ControllerOptions>(new ControllerOptions);
 }

@@ -335,8 +335,8 @@ class WebMessageArgs final : public ComImplementation<ICoreWebView2WebMessageRec
 
 }  // namespace
 
-ComPtr<ICoreWebView2Settings> make_settings() { return ComPtr<ICoreWebView2Settings>(new Settings); }
+UniqueComPtr<ICoreWebView2Settings> make_settings() { return UniqueComPtr<ICoreWebView2Settings>(new Settings); }
 
-ComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json) {
-  return ComPtr<ICoreWebView2WebMessageReceivedEventArgs>(new WebMessageArgs(std::move(source), std::move(json)));
+UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json) {
+  return UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs>(new WebMessageArgs(std::move(source), std::move(json)));
 }

@@ -141,7 +141,7 @@ template <typename Action>
 // The completion handler as the runtime uses it: asked for its own
 // interface first, as a host's handler must answer.
 template <typename Handler>
-HRESULT usable_handler(Handler* handler, ComPtr<Handler>& usable) {
+HRESULT usable_handler(Handler* handler, UniqueComPtr<Handler>& usable) {
   if (handler == nullptr) {
     return E_INVALIDARG;
   }
@@ -193,17 +193,17 @@ HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOption
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed_handler,
                            const std::function<HRESULT()>& find_runtime);
 
-ComPtr<ICoreWebView2Environment> make_environment();
-ComPtr<ICoreWebView2ControllerOptions> make_controller_options();
+UniqueComPtr<ICoreWebView2Environment> make_environment();
+UniqueComPtr<ICoreWebView2ControllerOptions> make_controller_options();
 // A controller whose web view shows its page in a child window of `parent`.
-ComPtr<ICoreWebView2Controller> make_controller(HWND parent);
+UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent);
 
 // A web view showing its page in a new child window of `parent`.
-ComPtr<ICoreWebView2> make_web_view(HWND parent);
+UniqueComPtr<ICoreWebView2> make_web_view(HWND parent);
 // The page window of a web view the stand-in made; null once it is gone.
 HWND page_window_of(ICoreWebView2* web_view);
 // Ends the page of a web view the stand-in made: its window goes.
 void close_page(ICoreWebView2* web_view);
 
-ComPtr<ICoreWebView2Settings> make_settings();
-ComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json);
+UniqueComPtr<ICoreWebView2Settings> make_settings();
+UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json);

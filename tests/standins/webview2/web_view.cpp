@@ -26,7 +26,7 @@ class EventHandlers {
       return E_INVALIDARG;
     }
     token->value = next_token_++;
-    handlers_.emplace(token->value, ComPtr<Handler>::share(handler));
+    handlers_.emplace(token->value, UniqueComPtr<Handler>::share(handler));
     return S_OK;
   }
   HRESULT remove(std::string_view call, EventRegistrationToken token) {
@@ -35,8 +35,8 @@ class EventHandlers {
     return S_OK;
   }
   // References of their own, so that a handler may remove itself.
-  std::vector<ComPtr<Handler>> current() const {
-    std::vector<ComPtr<Handler>> handlers;
+  std::vector<UniqueComPtr<Handler>> current() const {
+    std::vector<UniqueComPtr<Handler>> handlers;
     for (const auto& [token, handler] : handlers_) {
       handlers.push_back(handler.share());
     }
@@ -44,7 +44,7 @@ class EventHandlers {
   }
 
  private:
-  std::map<INT64, ComPtr<Handler>> handlers_;
+  std::map<INT64, UniqueComPtr<Handler>> handlers_;
   INT64 next_token_ = 1;
 };
 
@@ -239,7 +239,7 @@ class WebView final : public ComImplementation<ICoreWebView2> {
     if (const HRESULT result = traced_call(ADD_SCRIPT, traced_text(javaScript)); FAILED(result)) {
       return result;
     }
-    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> handler;
+    UniqueComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> handler;
     if (const HRESULT usable = usable_handler(completed, handler); FAILED(usable)) {
       return usable;
     }
@@ -376,9 +376,9 @@ class WebView final : public ComImplementation<ICoreWebView2> {
 
  private:
   OwnerThread owner_;
-  ComPtr<WebView> share() {
+  UniqueComPtr<WebView> share() {
     AddRef();
-    return ComPtr<WebView>(this);
+    return UniqueComPtr<WebView>(this);
   }
 
   // Loads the page of the current URL as the runtime does, off the caller's
@@ -408,7 +408,7 @@ class WebView final : public ComImplementation<ICoreWebView2> {
     }).detach();
   }
 
-  ComPtr<ICoreWebView2Settings> settings_;
+  UniqueComPtr<ICoreWebView2Settings> settings_;
   HWND page_window_;
   std::wstring url_;
   std::wstring title_;
@@ -475,7 +475,7 @@ LRESULT CALLBACK page_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 
 }  // namespace
 
-ComPtr<ICoreWebView2> make_web_view(HWND parent) { return ComPtr<ICoreWebView2>(new WebView(parent)); }
+UniqueComPtr<ICoreWebView2> make_web_view(HWND parent) { return UniqueComPtr<ICoreWebView2>(new WebView(parent)); }
 
 HWND page_window_of(ICoreWebView2* web_view) { return static_cast<WebView*>(web_view)->page_window(); }
 

@@ -1,4 +1,4 @@
-#include "window/web_view/webview_error.h"
+#include "window/web_view/web_view_error.h"
 
 #include <cstdint>
 
@@ -17,13 +17,7 @@ std::string_view kind_of(WebViewFailure failure) {
 
 // "0x" and the eight upper-case hexadecimal digits of the HRESULT.
 std::string hresult_text(HRESULT result) {
-  static constexpr char DIGITS[] = "0123456789ABCDEF";
-  auto bits = static_cast<std::uint32_t>(result);
-  std::string text = "0x00000000";
-  for (std::size_t digit = text.size() - 1; digit >= 2; --digit, bits >>= 4) {
-    text[digit] = DIGITS[bits & 0xF];
-  }
-  return text;
+  return "0x" + hex_digits(static_cast<std::uint32_t>(result), 8, HexLetters::Upper);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "window/toolkit/event_loop.h"
 #include "window/toolkit/main_window.h"
 #include "window/web_view/web_view.h"
-#include "window/web_view/webview_error.h"
+#include "window/web_view/web_view_error.h"
 
 namespace {
 

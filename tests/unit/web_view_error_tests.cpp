@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "window/web_view/webview_error.h"
+#include "window/web_view/web_view_error.h"
 
 TEST(WebViewErrorDescription, IsOneLineWithKindCallHresultAndMessage) {
   struct Case {

@@ -1,4 +1,5 @@
-// What the standard library does when memory runs out or when it is misused.
+// The runtime support of a build without exceptions: what the standard
+// library does when memory runs out or when it is misused.
 //
 // The launcher is built without exceptions: none of its code throws or
 // catches one, and one could only have ended it. The library's own versions
@@ -7,7 +8,9 @@
 // library): more than half of the program's size. These versions end the
 // process as a fatal stop does instead.
 //
-// The __throw_* functions are the library's one place for its failed checks.
+// The global operator new and delete serve every standard library. The
+// __throw_* functions are libstdc++'s one place for its failed checks, so
+// they are defined only for it; another standard library builds without them.
 // Were the launcher to use one not defined here, the library's file of them
 // would be linked for it and clash with these at link time, so none is missed
 // without notice.
@@ -41,6 +44,27 @@ namespace {
   stop_at_once();
 }
 
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+  if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) {
+    return block;
+  }
+  stop_out_of_memory(bytes);
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+
+// The size of the block is passed only where the compiler has sized
+// deallocation (GCC; Clang when asked for it).
+#ifdef __cpp_sized_deallocation
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#endif
+
+#if defined(__GLIBCXX__)
+
+namespace {
+
 // The library's messages of failed range checks, with their "%zu" and "%s"
 // filled in.
 std::string formatted_check(const char* format, va_list arguments) {
@@ -65,21 +89,6 @@ std::string formatted_check(const char* format, va_list arguments) {
 
 }  // namespace
 
-void* operator new(std::size_t bytes) {
-  if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) {
-    return block;
-  }
-  stop_out_of_memory(bytes);
-}
-
-void operator delete(void* block) noexcept { std::free(block); }
-
-// The size of the block is passed only where the compiler has sized
-// deallocation (GCC; Clang when asked for it).
-#ifdef __cpp_sized_deallocation
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-#endif
-
 namespace std {
 
 // A request larger than any allocation can be.
@@ -100,3 +109,5 @@ void __throw_out_of_range_fmt(const char* format, ...) {
 }
 
 }  // namespace std
+
+#endif  // defined(__GLIBCXX__)
