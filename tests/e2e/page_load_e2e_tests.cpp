@@ -8,17 +8,15 @@
 
 #include "support/installation.h"
 #include "support/launcher_run.h"
-#include "support/online_service.h"
+#include "support/local_start.h"
 #include "support/test_constants.h"
 #include "support/webview2_trace.h"
 #include "support/window_driver.h"
 
 TEST(LauncherPageLoad, ThePageShownComesFromTheServerThisLauncherStarted) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation;
-  ASSERT_TRUE(installation.ready());
-  LocalLauncher run(installation);
-  ASSERT_TRUE(run.started());
+  LocalStart start;
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
   const LauncherPage shown = run.wait_for_page();
   ASSERT_NE(shown.page, nullptr);
   ASSERT_TRUE(run.traced_more_than("navigation", 0)) << to_text(run.trace());

@@ -2,7 +2,6 @@
 
 #include <regex>
 
-#include "base/text.h"
 #include "support/child_process.h"
 #include "support/test_constants.h"
 
@@ -30,13 +29,19 @@ Outcome run_report_child(std::string_view failure, ErrorStream stream) {
 }  // namespace
 
 TEST(ErrorReport, IsOneLineAndStatusOne) {
-  const std::string expected = "Error: WebView2Error(WindowsError { call: \"CreateCoreWebView2EnvironmentWithOptions\", "
-                               "hresult: 0x80070002, message: " +
-                               quoted_text(system_message(static_cast<DWORD>(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)))) + " })\n";
+  // The system's message for 0x80070002 as Wine 8 and as an English Windows
+  // word it.
+  const auto expected = [](std::string_view message) {
+    return "Error: WebView2Error(WindowsError { call: \"CreateCoreWebView2EnvironmentWithOptions\", "
+           "hresult: 0x80070002, message: \"" +
+           std::string(message) + "\" })\nexit handler ran\n";
+  };
   for (const ErrorStream stream : {ErrorStream::Pipe, ErrorStream::File}) {
     const Outcome outcome = run_report_child("error", stream);
     EXPECT_EQ(outcome.status, 1u);
-    EXPECT_EQ(outcome.error_text, expected + "exit handler ran\n");
+    EXPECT_TRUE(outcome.error_text == expected("File not found.") ||
+                outcome.error_text == expected("The system cannot find the file specified."))
+        << outcome.error_text;
   }
 }
 

@@ -8,22 +8,20 @@
 
 #include "support/installation.h"
 #include "support/launcher_run.h"
-#include "support/online_service.h"
+#include "support/local_start.h"
 #include "support/standin_webview2.h"
 #include "support/test_constants.h"
 #include "support/webview2_trace.h"
 #include "support/window_driver.h"
 
 TEST(LauncherRuntimeFolder, ARuntimeFolderWithoutTheBrowserProgramStillLoads) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   InstallationOptions layout;
   layout.private_runtime = RuntimeFolder::WithoutBrowser;
-  const Installation installation(layout);
-  ASSERT_TRUE(installation.ready());
-  const std::wstring runtime_dir = installation.directory() + L"\\webview2";
+  LocalStart start(layout);
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
+  const std::wstring runtime_dir = start.installation.directory() + L"\\webview2";
   ASSERT_EQ(GetFileAttributesW((runtime_dir + L"\\" + STANDIN_BROWSER_PROGRAM).c_str()), INVALID_FILE_ATTRIBUTES);
-  LocalLauncher run(installation);
-  ASSERT_TRUE(run.started());
   const LauncherPage shown = run.wait_for_page();
   ASSERT_NE(shown.page, nullptr) << to_text(run.trace());
   EXPECT_TRUE(has_call(run.trace(), "CreateWebViewEnvironmentWithOptionsInternal")) << "through the vendor's loader";

@@ -10,7 +10,7 @@
 
 #include "support/installation.h"
 #include "support/launcher_run.h"
-#include "support/online_service.h"
+#include "support/local_start.h"
 #include "support/standin_webview2.h"
 #include "support/test_constants.h"
 #include "support/webview2_trace.h"
@@ -38,7 +38,6 @@ void drive_window(const LocalLauncher& run, HWND window) {
 }  // namespace
 
 TEST(LauncherRuntimeThread, NoPathOfTheLauncherCallsTheWebViewFromAnotherThread) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   struct Case {
     const char* name;
     bool page_closes_itself;
@@ -51,10 +50,9 @@ TEST(LauncherRuntimeThread, NoPathOfTheLauncherCallsTheWebViewFromAnotherThread)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Installation installation;
-    ASSERT_TRUE(installation.ready());
-    LocalLauncher run(installation);
-    ASSERT_TRUE(run.started());
+    LocalStart start;
+    ASSERT_EQ(start.failure(), "");
+    LocalLauncher& run = *start.run;
     const LauncherPage shown = run.wait_for_page();
     ASSERT_NE(shown.page, nullptr);
     drive_window(run, shown.window);

@@ -27,15 +27,6 @@ TraceCall call(std::string name, std::vector<std::string> arguments = {}) {
   return TraceCall{std::move(name), std::move(arguments)};
 }
 
-// The user's UI language as a locale name, as the system gives it to any
-// program of this user.
-std::wstring system_ui_language() {
-  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-  const int length =
-      LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, 32, LOCALE_ALLOW_NEUTRAL_NAMES);
-  return length > 0 ? std::wstring(name) : std::wstring();
-}
-
 RECT client_area(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
@@ -87,7 +78,7 @@ TEST(LauncherWebView, IsCreatedWithTheLaunchersValuesOnBothPaths) {
     // folder (checks on, a fixed-version runtime, the user data folder as the
     // launcher passed it); then the creation up to the navigation. What
     // follows depends on the window's messages.
-    std::vector<TraceCall> expected = expected_creation_calls(system_ui_language(), start_url);
+    std::vector<TraceCall> expected = expected_creation_calls(preferred_ui_language(), start_url);
     expected.front() = call(CREATE_ENVIRONMENT_INTERNAL, {"1", "1", "\"\""});
     std::vector<TraceCall> traced_calls = host_calls(read_trace(trace_file));
     traced_calls.resize(std::min(traced_calls.size(), expected.size()));

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "base/co_task_mem_string.h"
+#include "base/unique_resource.h"
 #include "support/files.h"
 #include "support/installation.h"
 #include "support/launcher_run.h"
+#include "support/local_start.h"
 #include "support/online_service.h"
 #include "support/rove_record.h"
 #include "support/test_constants.h"
@@ -38,12 +40,12 @@ std::optional<std::wstring> installed_runtime_version() {
   if (loader.empty()) {
     return std::nullopt;
   }
-  const HMODULE module = LoadLibraryExW(loader.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (module == nullptr) {
+  const UniqueAny<HMODULE, &FreeLibrary, 0> module(LoadLibraryExW(loader.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!module) {
     return std::nullopt;
   }
   using VersionFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
-  const auto generic = reinterpret_cast<void (*)()>(GetProcAddress(module, "GetAvailableCoreWebView2BrowserVersionString"));
+  const auto generic = reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "GetAvailableCoreWebView2BrowserVersionString"));
   const auto available_version = reinterpret_cast<VersionFunction>(generic);
   std::optional<std::wstring> version;
   LPWSTR text = nullptr;
@@ -52,7 +54,6 @@ std::optional<std::wstring> installed_runtime_version() {
   if (SUCCEEDED(result) && owned) {
     version = std::wstring(text_of(owned));
   }
-  FreeLibrary(module);
   return version;
 }
 
@@ -66,7 +67,6 @@ class RealRuntime : public ::testing::Test {
       GTEST_SKIP() << "no WebView2 runtime is installed here: the smoke tests run where one is (the hosted "
                       "Windows runners)";
     }
-    ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   }
 
   // An installation without a private runtime, so that the vendor's loader
@@ -112,12 +112,15 @@ bool host_window_gone(HWND window, DWORD milliseconds) {
 // launcher started; the script's window.close() takes the web view away and
 // leaves the main window; closing that ends the launcher and the server.
 TEST_F(RealRuntime, ShowsTheLocalPageWhoseScriptClosesItAndTheWindowEndsTheLauncher) {
-  const Installation installation(with_installed_runtime());
-  ASSERT_TRUE(installation.ready());
-  ASSERT_TRUE(write_file(installation.assets_dir() + L"\\index.html", SMOKE_PAGE));
-  ASSERT_TRUE(write_file(installation.assets_dir() + L"\\ready.js", SMOKE_SCRIPT));
-  LocalLauncher run(installation);
-  ASSERT_TRUE(run.started());
+  const auto with_smoke_page = [](const Installation& installation) {
+    EXPECT_TRUE(write_file(installation.assets_dir() + L"\\index.html", SMOKE_PAGE));
+    EXPECT_TRUE(write_file(installation.assets_dir() + L"\\ready.js", SMOKE_SCRIPT));
+    return installation.launcher_options();
+  };
+  LocalStart start(with_installed_runtime(), {}, with_smoke_page);
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
+  const Installation& installation = start.installation;
   const HWND window = find_top_level_window(run.launcher->id(), LAUNCHER_TITLE, REAL_RUNTIME_WAIT_MS);
   ASSERT_NE(window, nullptr);
 
@@ -137,14 +140,16 @@ TEST_F(RealRuntime, ShowsTheLocalPageWhoseScriptClosesItAndTheWindowEndsTheLaunc
 // the variable the vendor's loader reads: the creation fails, and the
 // launcher ends with its one-line error report and status 1.
 TEST_F(RealRuntime, AWebViewThatCannotBeCreatedEndsItWithTheErrorReport) {
-  const Installation installation(with_installed_runtime());
-  ASSERT_TRUE(installation.ready());
-  const std::wstring file = installation.root() + L"\\a-file";
-  ASSERT_TRUE(write_file(file, "not a folder"));
-  ChildOptions options = installation.launcher_options();
-  options.environment[L"WEBVIEW2_USER_DATA_FOLDER"] = file + L"\\user-data";
-  LocalLauncher run(installation, {}, options);
-  ASSERT_TRUE(run.started());
+  const auto with_unreachable_user_data = [](const Installation& installation) {
+    const std::wstring file = installation.root() + L"\\a-file";
+    EXPECT_TRUE(write_file(file, "not a folder"));
+    ChildOptions options = installation.launcher_options();
+    options.environment[L"WEBVIEW2_USER_DATA_FOLDER"] = file + L"\\user-data";
+    return options;
+  };
+  LocalStart start(with_installed_runtime(), {}, with_unreachable_user_data);
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
 
   const LauncherEnd end = run.end();
   EXPECT_EQ(end.status, 1u);
