@@ -23,6 +23,8 @@
 #include "support/loopback.h"
 #include "support/online_service.h"
 #include "support/refusal.h"
+#include "support/skipped_rows.h"
+#include "support/system_conditions.h"
 #include "support/test_constants.h"
 #include "support/window_closings.h"
 #include "support/window_driver.h"
@@ -84,6 +86,11 @@ struct LauncherEndCase {
   // The web view's creation failed with this; none: nothing is reported.
   std::optional<CreationError> creation_error = std::nullopt;
   bool server_crashes_on_request = false;
+  // The act needs the window in the foreground.
+  bool needs_foreground = false;
+  // The row's web view finds no runtime only where none is installed: the
+  // vendor's loader would find an installed one.
+  bool needs_no_installed_runtime = false;
 };
 
 // A row in which one step of the web view's creation fails as `fail` asks:
@@ -106,7 +113,8 @@ std::vector<LauncherEndCase> launcher_ends() {
   for (const WindowClosing& closing : window_closings()) {
     cases.push_back({.way = closing.way,
                      .act = [close = closing.close](HWND window, const LocalLauncher&) { return close(window); },
-                     .server_exit_code = closing.reaches_close_handler ? CLOSED_BY_HANDLER : ENDED_BY_JOB});
+                     .server_exit_code = closing.reaches_close_handler ? CLOSED_BY_HANDLER : ENDED_BY_JOB,
+                     .needs_foreground = closing.needs_foreground});
   }
   cases.push_back({.way = "WM_CLOSE after the server was ended by someone else",
                    .act = end_server_then_close,
@@ -125,6 +133,7 @@ std::vector<LauncherEndCase> launcher_ends() {
   for (const auto& [way, runtime] : runtime_folders_without_runtime) {
     LauncherEndCase row = failing_creation(way, L"", environment_error(NO_RUNTIME));
     row.runtime = runtime;
+    row.needs_no_installed_runtime = !runtime;
     cases.push_back(std::move(row));
   }
   LauncherEndCase without_entry = failing_creation("a runtime library without the runtime's entry", L"",
@@ -169,8 +178,14 @@ std::vector<LauncherEndCase> launcher_ends() {
 }  // namespace
 
 TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
+  SkippedRows skipped;
+  const bool runtime_installed = installed_webview2_runtime().has_value();
   for (const LauncherEndCase& c : launcher_ends()) {
     SCOPED_TRACE(c.way);
+    if (c.needs_no_installed_runtime && runtime_installed) {
+      skipped.add(c.way, "a WebView2 runtime is installed here, and the vendor's loader finds it");
+      continue;
+    }
     InstallationOptions layout;
     layout.private_runtime = c.runtime;
     layout.web_view_loader = c.loader;
@@ -205,6 +220,12 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
       const std::vector<TraceCall> inherited = {TraceCall{"runtime", {traced(standin_runtime_folder())}}};
       EXPECT_EQ(calls_named(run.trace(), {"runtime"}), inherited) << "the runtime the variable names";
     }
+    if (c.needs_foreground && !foreground_available(window)) {
+      skipped.add(c.way, FOREGROUND_REFUSED);
+      ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
+      EXPECT_EQ(run.end().status, 0u);
+      continue;
+    }
     const ULONGLONG acted_at = GetTickCount64();
     ASSERT_TRUE(c.act(window, run));
 
@@ -225,6 +246,7 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
       EXPECT_LT(took_ms, 10000u) << "the launcher ends at once";
     }
   }
+  skipped.report();
 }
 
 namespace {

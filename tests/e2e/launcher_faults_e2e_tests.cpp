@@ -14,6 +14,8 @@
 #include "support/local_start.h"
 #include "support/online_service.h"
 #include "support/refusal.h"
+#include "support/skipped_rows.h"
+#include "support/system_conditions.h"
 #include "support/test_constants.h"
 #include "support/window_driver.h"
 
@@ -111,9 +113,14 @@ TEST(LauncherFaults, AJobThatCannotBeMadeLeavesTheServerRunningAndTheLauncherGoi
                    [](const Installation& installation) { return launcher_with_fault(installation, L"job"); });
   ASSERT_EQ(start.failure(), "");
   LocalLauncher& run = *start.run;
-  BOOL in_job = TRUE;
-  ASSERT_TRUE(IsProcessInJob(run.server->handle(), nullptr, &in_job));
-  EXPECT_FALSE(in_job);
+  SkippedRows skipped;
+  if (test_process_in_job()) {
+    skipped.add("the server is in no job", JOB_MEMBERSHIP_HIDDEN);
+  } else {
+    BOOL in_job = TRUE;
+    ASSERT_TRUE(IsProcessInJob(run.server->handle(), nullptr, &in_job));
+    EXPECT_FALSE(in_job);
+  }
   const LauncherPage page = run.wait_for_page();
   ASSERT_NE(page.page, nullptr);
   ASSERT_TRUE(send_and_wait(page.window, WM_CLOSE));
@@ -121,4 +128,5 @@ TEST(LauncherFaults, AJobThatCannotBeMadeLeavesTheServerRunningAndTheLauncherGoi
   EXPECT_EQ(end.status, 0u);
   EXPECT_EQ(end.server_gone, true) << "the close still ends the server";
   EXPECT_EQ(end.server_exit_code, 1u);
+  skipped.report();
 }

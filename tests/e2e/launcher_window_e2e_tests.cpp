@@ -5,6 +5,8 @@
 #include "support/installation.h"
 #include "support/online_service.h"
 #include "support/process_usage.h"
+#include "support/skipped_rows.h"
+#include "support/system_conditions.h"
 #include "support/test_constants.h"
 #include "support/window_closings.h"
 #include "support/window_driver.h"
@@ -12,7 +14,7 @@
 namespace {
 
 
-// The launcher on the online path (a listener on 127.0.0.1:443), with its
+// The launcher on the online path (listeners on localhost:443), with its
 // window found by title and process.
 class OnlineLauncher : public ::testing::Test {
  protected:
@@ -57,6 +59,9 @@ TEST_F(OnlineLauncher, ShowsItsWindowMaximizedActiveAndWithoutIcon) {
 }
 
 TEST_F(OnlineLauncher, RestoredClientAreaIs1400By900LogicalPixels) {
+  if (!running_under_wine()) {
+    GTEST_SKIP() << "only Wine reads LogPixels for each new process; Windows reads it at sign-in";
+  }
   make_driver_dpi_aware();
   struct Case {
     DWORD dpi;
@@ -83,13 +88,20 @@ TEST_F(OnlineLauncher, RestoredClientAreaIs1400By900LogicalPixels) {
 }
 
 TEST_F(OnlineLauncher, EveryWayOfClosingEndsItWithStatusZeroAndNoReport) {
+  SkippedRows skipped;
   for (const WindowClosing& closing : window_closings()) {
     SCOPED_TRACE(closing.way);
     start();
-    ASSERT_TRUE(closing.close(window_));
+    if (closing.needs_foreground && !foreground_available(window_)) {
+      skipped.add(closing.way, FOREGROUND_REFUSED);
+      ASSERT_TRUE(send_and_wait(window_, WM_CLOSE));
+    } else {
+      ASSERT_TRUE(closing.close(window_));
+    }
     expect_clean_exit();
     launcher_.reset();
   }
+  skipped.report();
 }
 
 TEST_F(OnlineLauncher, UsesNoProcessorTimeWhileNothingHappens) {

@@ -8,6 +8,7 @@
 #include "support/launcher_run.h"
 #include "support/local_start.h"
 #include "support/online_service.h"
+#include "support/system_conditions.h"
 #include "support/test_constants.h"
 
 namespace {
@@ -25,6 +26,9 @@ bool runs_without_display() { return GetEnvironmentVariableW(L"DISPLAY", nullptr
 }  // namespace
 
 TEST(WindowCreation, AWindowTheSystemRefusesIsAFatalStopNamingTheWindow) {
+  if (!running_under_wine()) {
+    GTEST_SKIP() << "only Wine's X11 driver refuses a window for want of a display; Windows makes it";
+  }
   ASSERT_TRUE(runs_without_display()) << "this test must run without an X display";
   const OnlineServiceStandIn service;
   ASSERT_TRUE(service.listening()) << service.failure();
@@ -43,6 +47,9 @@ TEST(WindowCreation, AWindowTheSystemRefusesIsAFatalStopNamingTheWindow) {
 // fault_matrix_e2e_tests.cpp): on the local path, so that a server was
 // started before and must be gone after.
 TEST(LauncherEnds, AFatalStopOfTheWindowCreationLeavesNoServerBehind) {
+  if (!running_under_wine()) {
+    GTEST_SKIP() << "only Wine's X11 driver refuses a window for want of a display; Windows makes it";
+  }
   ASSERT_TRUE(runs_without_display()) << "this test must run without an X display";
   LocalStart start;
   ASSERT_EQ(start.failure(), "");

@@ -17,6 +17,8 @@
 #include "support/online_service.h"
 #include "support/precise_time.h"
 #include "support/refusal.h"
+#include "support/skipped_rows.h"
+#include "support/system_conditions.h"
 #include "support/test_constants.h"
 #include "support/window_driver.h"
 
@@ -143,8 +145,16 @@ TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
     bool contained;
   };
   const Case cases[] = {{"contained", true}, {"uncontained", false}};
+  const bool membership_hidden = test_process_in_job();
+  SkippedRows skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
+    if (membership_hidden && c.contained) {
+      // Only the membership shows when the supervisor has assigned the
+      // server, so that ending the supervisor may end the server.
+      skipped.add(c.mode, JOB_MEMBERSHIP_HIDDEN);
+      continue;
+    }
     InstallationOptions layout = server_only_layout();
     layout.extra_files = {build_directory() + L"\\supervision_child.exe"};
     const Installation installation(layout);
@@ -157,13 +167,17 @@ TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
     ASSERT_TRUE(record.has_value());
     const WatchedServer server(record->process_id);
     ASSERT_TRUE(server.found());
-    // The server starts before it is assigned: wait for the assignment.
-    BOOL in_job = FALSE;
-    for (int poll = 0; poll < 100 && IsProcessInJob(server.handle(), nullptr, &in_job) && in_job != c.contained;
-         ++poll) {
-      Sleep(50);
+    if (membership_hidden) {
+      skipped.add(std::string(c.mode) + ": whether the server is in a job", JOB_MEMBERSHIP_HIDDEN);
+    } else {
+      // The server starts before it is assigned: wait for the assignment.
+      BOOL in_job = FALSE;
+      for (int poll = 0; poll < 100 && IsProcessInJob(server.handle(), nullptr, &in_job) && in_job != c.contained;
+           ++poll) {
+        Sleep(50);
+      }
+      EXPECT_EQ(in_job != FALSE, c.contained);
     }
-    EXPECT_EQ(in_job != FALSE, c.contained);
     ASSERT_FALSE(server.ended_within(0));
 
     TerminateProcess(supervisor.handle(), 1);
@@ -174,6 +188,7 @@ TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
       EXPECT_FALSE(server.ended_within(2000)) << "without the job the server outlives its parent";
     }
   }
+  skipped.report();
 }
 
 TEST(PortSelection, ALocalAddressShorterThanItsFormIsAFatalStop) {

@@ -13,6 +13,8 @@
 #include "support/launcher_run.h"
 #include "support/local_start.h"
 #include "support/online_service.h"
+#include "support/skipped_rows.h"
+#include "support/system_conditions.h"
 #include "support/test_constants.h"
 #include "support/webview2_trace.h"
 #include "support/window_driver.h"
@@ -135,17 +137,21 @@ TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
   const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(other, nullptr);
-  SetForegroundWindow(other);
-  ASSERT_TRUE(wait_until([&] { return GetForegroundWindow() == other; }, EVENT_WAIT_MS));
-  ASSERT_TRUE(SetForegroundWindow(window));
-  EXPECT_TRUE(run.traced_more_than("MoveFocus", focus_moves)) << "activation moves the focus into the page";
-  EXPECT_EQ(calls_named(run.trace(), {"MoveFocus"}).back(), call("MoveFocus", {"PROGRAMMATIC"}));
+  SkippedRows skipped;
+  if (foreground_available(other)) {
+    ASSERT_TRUE(SetForegroundWindow(window));
+    EXPECT_TRUE(run.traced_more_than("MoveFocus", focus_moves)) << "activation moves the focus into the page";
+    EXPECT_EQ(calls_named(run.trace(), {"MoveFocus"}).back(), call("MoveFocus", {"PROGRAMMATIC"}));
+  } else {
+    skipped.add("activation moves the focus into the page", FOREGROUND_REFUSED);
+  }
   DestroyWindow(other);
 
   ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
   const LauncherEnd end = run.end();
   EXPECT_EQ(end.status, 0u);
   EXPECT_EQ(end.error_text, run.server_line());
+  skipped.report();
 }
 
 TEST(LauncherWebView, APostedMessageChangesNothingAndWindowCloseLeavesTheMainWindowOpen) {

@@ -13,6 +13,8 @@
 #include "support/installation.h"
 #include "support/loopback.h"
 #include "support/server_end.h"
+#include "support/skipped_rows.h"
+#include "support/system_conditions.h"
 
 namespace {
 
@@ -125,6 +127,8 @@ TEST_F(LaunchFaults, AFailingJobCallLeavesTheServerStartedAndTheLauncherGoingOn)
       {"AssignProcessToJobObject fails",
        [] { return install<AssignToJobHook>(failing_with(FALSE, ERROR_ACCESS_DENIED)); }, false},
   };
+  const bool membership_hidden = test_process_in_job();
+  SkippedRows skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::uint16_t port = unused_loopback_port();
@@ -135,12 +139,17 @@ TEST_F(LaunchFaults, AFailingJobCallLeavesTheServerStartedAndTheLauncherGoingOn)
     }
     const ServerEnd end{server};
     ASSERT_TRUE(server.has_value()) << "the server is started";
-    BOOL in_job = FALSE;
-    ASSERT_TRUE(IsProcessInJob(server->process.get(), nullptr, &in_job));
-    EXPECT_EQ(in_job != FALSE, c.in_job);
+    if (membership_hidden) {
+      skipped.add(std::string(c.what) + ": whether the server is in a job", JOB_MEMBERSHIP_HIDDEN);
+    } else {
+      BOOL in_job = FALSE;
+      ASSERT_TRUE(IsProcessInJob(server->process.get(), nullptr, &in_job));
+      EXPECT_EQ(in_job != FALSE, c.in_job);
+    }
     wait_until_ready(port);
     EXPECT_TRUE(connect_loopback(port).valid()) << "the server runs and listens";
   }
+  skipped.report();
 }
 
 TEST_F(LaunchFaults, AStandardHandleThatCannotBeCopiedMeansNoLaunchAndNoJob) {

@@ -10,6 +10,8 @@
 #include "support/current_directory.h"
 #include "support/loopback.h"
 #include "support/server_end.h"
+#include "support/skipped_rows.h"
+#include "support/system_conditions.h"
 
 TEST(ApplicationName, MakesOnlyRelativePathsAbsolute) {
   using namespace std::string_literals;
@@ -70,13 +72,19 @@ TEST(LaunchServer, CreatesTheDataDirectoriesAndContainsTheServer) {
   ASSERT_TRUE(server.has_value());
   EXPECT_TRUE(is_directory(installation.state_dir()));
   EXPECT_TRUE(is_directory(installation.logs_dir()));
-  BOOL in_job = FALSE;
-  ASSERT_TRUE(IsProcessInJob(server->process.get(), nullptr, &in_job));
-  EXPECT_TRUE(in_job);
+  SkippedRows skipped;
+  if (test_process_in_job()) {
+    skipped.add("the server is in a job", JOB_MEMBERSHIP_HIDDEN);
+  } else {
+    BOOL in_job = FALSE;
+    ASSERT_TRUE(IsProcessInJob(server->process.get(), nullptr, &in_job));
+    EXPECT_TRUE(in_job);
+  }
   const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), 10000);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(record->process_id, GetProcessId(server->process.get()));
   EXPECT_EQ(record->bound_port, port);
+  skipped.report();
 }
 
 TEST(LaunchServer, StartsTheServerEvenWhenItsDirectoriesCannotBeCreated) {

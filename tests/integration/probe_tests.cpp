@@ -5,6 +5,7 @@
 #include "launcher/probe.h"
 #include "support/import_patch.h"
 #include "support/loopback.h"
+#include "support/system_conditions.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ TEST(ProbeOnline, ARefusalReportedByTheConnectItselfEndsTheProbeWithoutAWait) {
 }
 
 TEST(ProbeOnline, NoAfterTheTimeOutWhenThePeerNeverAnswers) {
+  if (!running_under_wine()) {
+    GTEST_SKIP() << "only Linux (under Wine) leaves a connect to a full queue unanswered; Windows resets it";
+  }
   const SilentPeer silent;
   ASSERT_TRUE(silent.listener.listening());
   const Timed probe = timed_probe("127.0.0.1", silent.listener.port());

@@ -82,6 +82,7 @@ TEST(WaitUntilReady, ClosesTheConnectionWithoutSendingAnything) {
 
 TEST(WaitUntilReady, GivesUpAfterAllAttemptsAndAllPauses) {
   const std::uint16_t port = unused_loopback_port();
+  const Installed quick_refusals = refusals_at_once_where_slow();
   const milliseconds waited = timed_wait(port);
   // 60 pauses of at least READY_INTERVAL, the last one included (1 % of
   // slack for the clocks), and 60 refusals, each as quick as the system.

@@ -10,14 +10,13 @@
 #include <regex>
 #include <string>
 
-#include "base/co_task_mem_string.h"
-#include "base/unique_resource.h"
 #include "support/files.h"
 #include "support/installation.h"
 #include "support/launcher_run.h"
 #include "support/local_start.h"
 #include "support/online_service.h"
 #include "support/rove_record.h"
+#include "support/system_conditions.h"
 #include "support/test_constants.h"
 #include "support/window_driver.h"
 
@@ -33,37 +32,13 @@ constexpr wchar_t WEB_VIEW_HOST_CLASS_NAME[] = L"LumatroveWebViewHost";
 // stand-in.
 constexpr DWORD REAL_RUNTIME_WAIT_MS = 120000;
 
-// The version of the WebView2 runtime the vendor's loader finds without a
-// private folder; none where there is none (or no vendor's loader).
-std::optional<std::wstring> installed_runtime_version() {
-  const std::wstring loader = vendor_webview2_loader();
-  if (loader.empty()) {
-    return std::nullopt;
-  }
-  const UniqueAny<HMODULE, &FreeLibrary, 0> module(LoadLibraryExW(loader.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  if (!module) {
-    return std::nullopt;
-  }
-  using VersionFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
-  const auto generic = reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "GetAvailableCoreWebView2BrowserVersionString"));
-  const auto available_version = reinterpret_cast<VersionFunction>(generic);
-  std::optional<std::wstring> version;
-  LPWSTR text = nullptr;
-  const HRESULT result = available_version != nullptr ? available_version(nullptr, &text) : E_NOTIMPL;
-  const CoTaskMemString owned(text);
-  if (SUCCEEDED(result) && owned) {
-    version = std::wstring(text_of(owned));
-  }
-  return version;
-}
-
 class RealRuntime : public ::testing::Test {
  protected:
   void SetUp() override {
     if (vendor_webview2_loader().empty()) {
       GTEST_SKIP() << "no vendor's WebView2Loader.dll in this build: the smoke tests need the WebView2 SDK";
     }
-    if (!installed_runtime_version()) {
+    if (!installed_webview2_runtime()) {
       GTEST_SKIP() << "no WebView2 runtime is installed here: the smoke tests run where one is (the hosted "
                       "Windows runners)";
     }

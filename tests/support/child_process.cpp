@@ -45,9 +45,15 @@ HANDLE inheritable(HANDLE handle) {
   return handle;
 }
 
+// The error mode passes to every process started from here on, and from
+// them to theirs: a program that a test makes crash ends at once, with no
+// crash dialog to wait on it.
+void no_crash_dialogs() { SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX); }
+
 }  // namespace
 
 ChildProcess::ChildProcess(const ChildOptions& options) {
+  no_crash_dialogs();
   UniqueHandle error_writer;
   if (options.error_stream == ErrorStream::Pipe || options.error_stream == ErrorStream::ClosedPipe) {
     HANDLE read_end = nullptr;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/grown_text.h"
+
 namespace {
 
 // DLL names are ASCII.
@@ -27,9 +29,12 @@ void write_slot(void** slot, void* value) {
 }
 
 std::wstring file_name_of(HMODULE module) {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-  const std::wstring_view full(path, length);
+  const std::wstring path = grown_text([module](wchar_t* buffer, DWORD size) {
+                              const DWORD length = GetModuleFileNameW(module, buffer, size);
+                              // A truncated path fills the whole buffer: ask for a larger one.
+                              return length == size ? size : length;
+                            }).value_or(std::wstring());
+  const std::wstring_view full = path;
   const size_t separator = full.find_last_of(L"\\/");
   return std::wstring(separator == std::wstring_view::npos ? full : full.substr(separator + 1));
 }

@@ -1,19 +1,46 @@
 #include "support/online_service.h"
 
+#include <utility>
+
 #include "launcher/probe.h"
 
 namespace {
 
+// The online host of the test build.
+constexpr std::string_view ONLINE_TEST_HOST = "localhost";
 constexpr DWORD BIND_RETRY_MS = 60000;
 constexpr DWORD BIND_PAUSE_MS = 250;
+
+std::vector<SocketAddress> online_addresses() {
+  return resolve_addresses(ONLINE_TEST_HOST, ONLINE_PORT).value_or(std::vector<SocketAddress>());
+}
+
+// A listener on each address, or none at all when one cannot be had.
+std::vector<UniqueSocket> listen_on_each(const std::vector<SocketAddress>& addresses) {
+  std::vector<UniqueSocket> listeners;
+  for (const SocketAddress& address : addresses) {
+    UniqueSocket socket = open_tcp_socket(address.family());
+    if (!socket || bind(socket.get(), address.get(), address.length) != 0 ||
+        listen(socket.get(), SOMAXCONN) != 0) {
+      return {};
+    }
+    listeners.push_back(std::move(socket));
+  }
+  return listeners;
+}
 
 }  // namespace
 
 OnlineServiceStandIn::OnlineServiceStandIn() {
+  const std::vector<SocketAddress> addresses = online_addresses();
+  if (addresses.empty()) {
+    failure_ = "localhost resolves to no address here, so the launcher cannot take the online path";
+    return;
+  }
   const ULONGLONG deadline = GetTickCount64() + BIND_RETRY_MS;
   while (true) {
-    listener_ = LoopbackListener(SOMAXCONN, ONLINE_PORT);
-    if (listener_.listening()) {
+    listeners_ = listen_on_each(addresses);
+    if (!listeners_.empty()) {
       return;
     }
     if (GetTickCount64() >= deadline) {
@@ -21,10 +48,18 @@ OnlineServiceStandIn::OnlineServiceStandIn() {
     }
     Sleep(BIND_PAUSE_MS);
   }
-  failure_ = "cannot listen on 127.0.0.1:" + std::to_string(ONLINE_PORT) + " for " +
+  failure_ = "cannot listen on port " + std::to_string(ONLINE_PORT) + " of every address of localhost for " +
              std::to_string(BIND_RETRY_MS / 1000) +
              " s, so the launcher would not take the online path: the port is held by another program, or this "
              "user may not bind ports below 1024";
 }
 
-bool online_port_taken() { return connect_loopback(ONLINE_PORT).valid(); }
+bool online_port_taken() {
+  for (const SocketAddress& address : online_addresses()) {
+    const UniqueSocket socket = open_tcp_socket(address.family());
+    if (socket && connect(socket.get(), address.get(), address.length) == 0) {
+      return true;
+    }
+  }
+  return false;
+}

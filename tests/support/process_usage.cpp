@@ -4,17 +4,13 @@
 #include <tlhelp32.h>
 
 #include "base/unique_handle.h"
+#include "support/system_conditions.h"
 
 namespace {
 
 double milliseconds_of(const FILETIME& time) {
   const ULONGLONG ticks = (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   return static_cast<double>(ticks) / 10000.0;
-}
-
-bool running_under_wine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 std::optional<double> process_times_ms(HANDLE process) {

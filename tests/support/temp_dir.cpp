@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "base/unique_handle.h"
+#include "base/path.h"
 
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
@@ -17,17 +18,20 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() { remove_tree(path_); }
 
+// Every call goes through the extended-length form where the path needs it,
+// so that trees deeper than MAX_PATH characters go as well.
 void remove_tree(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const std::wstring target = path_for_file_calls(path);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     return;
   }
-  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL | (attributes & FILE_ATTRIBUTE_DIRECTORY));
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL | (attributes & FILE_ATTRIBUTE_DIRECTORY));
   const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if (directory && !link) {
     WIN32_FIND_DATAW entry{};
-    const UniqueFindHandle search(FindFirstFileW((path + L"\\*").c_str(), &entry));
+    const UniqueFindHandle search(FindFirstFileW(path_for_file_calls(path + L"\\*").c_str(), &entry));
     if (search) {
       do {
         const std::wstring_view name = entry.cFileName;
@@ -38,8 +42,8 @@ void remove_tree(const std::wstring& path) {
     }
   }
   if (directory) {
-    RemoveDirectoryW(path.c_str());
+    RemoveDirectoryW(target.c_str());
   } else {
-    DeleteFileW(path.c_str());
+    DeleteFileW(target.c_str());
   }
 }

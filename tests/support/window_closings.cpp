@@ -1,5 +1,6 @@
 #include "support/window_closings.h"
 
+#include "support/system_conditions.h"
 #include "support/test_constants.h"
 #include "support/window_driver.h"
 
@@ -16,8 +17,7 @@ bool choose_close_in_window_menu(HWND window) { return send_and_wait(window, WM_
 // The keys go to the foreground window, which in a parallel run may be
 // another test's: the window is brought there first.
 bool type_alt_f4(HWND window) {
-  if (!SetForegroundWindow(window) ||
-      !wait_until([window] { return GetForegroundWindow() == window; }, EVENT_WAIT_MS)) {
+  if (!foreground_available(window)) {
     return false;
   }
   INPUT keys[4]{};
@@ -31,11 +31,11 @@ bool type_alt_f4(HWND window) {
 }
 
 constexpr WindowClosing WINDOW_CLOSINGS[] = {
-    {"WM_CLOSE sent", send_close, true},
-    {"two WM_CLOSE posted at once", post_two_closes, true},
-    {"the window menu's Close (WM_SYSCOMMAND SC_CLOSE)", choose_close_in_window_menu, true},
-    {"Alt+F4 typed", type_alt_f4, true},
-    {"WM_QUIT posted to its main thread", post_quit_to_window_thread, false},
+    {"WM_CLOSE sent", send_close, true, false},
+    {"two WM_CLOSE posted at once", post_two_closes, true, false},
+    {"the window menu's Close (WM_SYSCOMMAND SC_CLOSE)", choose_close_in_window_menu, true, false},
+    {"Alt+F4 typed", type_alt_f4, true, true},
+    {"WM_QUIT posted to its main thread", post_quit_to_window_thread, false, false},
 };
 
 }  // namespace

@@ -13,6 +13,9 @@ struct WindowClosing {
   // server; false when the loop ends without it (a quit message), and only
   // the job ends the server.
   bool reaches_close_handler;
+  // True when the close goes through the keyboard, so to the foreground
+  // window: the window must be there first.
+  bool needs_foreground;
 };
 
 // Every way of closing the launcher's window, for the tests of its end on

@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "support/expected_web_view.h"
+#include "support/skipped_rows.h"
 #include "support/standin_webview2.h"
+#include "support/system_conditions.h"
 #include "support/temp_dir.h"
 #include "support/test_constants.h"
 #include "support/test_window.h"
@@ -242,6 +244,7 @@ TEST(WebViewFollowsMainWindow, FocusGoesIntoThePageAndMovesAreNotified) {
     const char* name;
     const char* traced;
     std::function<void()> act;
+    bool needs_foreground;
   };
   const Case cases[] = {
       {"activation", "MoveFocus",
@@ -250,13 +253,19 @@ TEST(WebViewFollowsMainWindow, FocusGoesIntoThePageAndMovesAreNotified) {
          SetFocus(other.handle());
          dispatch_for(100);
          SetForegroundWindow(window);
-       }},
-      {"start of a move or resize", "MoveFocus", [&] { SendMessageW(window, WM_ENTERSIZEMOVE, 0, 0); }},
+       },
+       true},
+      {"start of a move or resize", "MoveFocus", [&] { SendMessageW(window, WM_ENTERSIZEMOVE, 0, 0); }, false},
       {"move", "NotifyParentWindowPositionChanged",
-       [&] { SetWindowPos(window, nullptr, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+       [&] { SetWindowPos(window, nullptr, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }, false},
   };
+  SkippedRows skipped;
   for (const Case& c : cases) {
     dispatch_for(100);
+    if (c.needs_foreground && !foreground_available(other.handle())) {
+      skipped.add(c.name, FOREGROUND_REFUSED);
+      continue;
+    }
     const size_t before = calls_named(run.trace(), {c.traced}).size();
     c.act();
     EXPECT_TRUE(run.wait_for(c.traced, before + 1)) << c.name;
@@ -265,6 +274,7 @@ TEST(WebViewFollowsMainWindow, FocusGoesIntoThePageAndMovesAreNotified) {
       EXPECT_EQ(calls.back(), call("MoveFocus", {"PROGRAMMATIC"})) << c.name;
     }
   }
+  skipped.report();
 }
 
 TEST(WebViewPage, APostedMessageChangesNothing) {

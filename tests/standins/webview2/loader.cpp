@@ -66,6 +66,7 @@
 
 #include <string>
 
+#include "module_file_name.h"
 #include "standin.h"
 #include "switches.h"
 
@@ -76,9 +77,7 @@ constexpr wchar_t BROWSER_FOLDER_VARIABLE[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLD
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
 std::wstring program_directory() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring directory(path, length);
+  const std::wstring directory = module_file_name(nullptr);
   return directory.substr(0, directory.find_last_of(L'\\'));
 }
 
