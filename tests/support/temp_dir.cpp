@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "base/unique_handle.h"
 #include "base/path.h"
+#include "base/unique_handle.h"
 
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
