@@ -61,17 +61,12 @@ using CreateUserProcessFunction = NTSTATUS(NTAPI*)(HANDLE* process, HANDLE* thre
                                                    ULONG thread_flags, void* parameters, PsCreateInfo* create_info,
                                                    PsAttributeList* attributes);
 
-struct ProcessParametersTraits {
-  using Value = void*;
-  static Value empty() noexcept { return nullptr; }
-  static bool is_valid(Value value) noexcept { return value != nullptr; }
-  static void close(Value value) noexcept {
-    if (const auto destroy = loaded_system_function<DestroyParametersFunction>("ntdll", "RtlDestroyProcessParameters")) {
-      destroy(value);
-    }
+void destroy_process_parameters(void* parameters) {
+  if (const auto destroy = loaded_system_function<DestroyParametersFunction>("ntdll", "RtlDestroyProcessParameters")) {
+    destroy(parameters);
   }
-};
-using UniqueProcessParameters = UniqueResource<ProcessParametersTraits>;
+}
+using UniqueProcessParameters = UniqueAny<void*, &destroy_process_parameters, 0>;
 
 // A counted view of the text; the text must outlive it.
 UNICODE_STRING counted(const std::wstring& text) {
