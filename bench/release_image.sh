@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Prints the size of a built lumatrove.exe and the DLLs it imports, each
 # marked as a system DLL when the Wine prefix's system32 folder holds one of
-# that name.
+# that name. The binary tools are those of the build that made it (its
+# CMakeCache.txt beside it), so the target's name lives in the toolchain file
+# alone.
 #   bench/release_image.sh <lumatrove.exe> <system32 folder>
 set -euo pipefail
 
 exe=$1
 system32=$2
-objdump=x86_64-w64-mingw32-objdump
-strip=x86_64-w64-mingw32-strip
+cache="$(dirname "$exe")/CMakeCache.txt"
+objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$cache")
+strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$cache")
+[ -n "$objdump" ] && [ -n "$strip" ] || { echo "release_image: no objdump or strip named in $cache" >&2; exit 1; }
 
 bytes=$(stat -c %s "$exe")
 stripped=$(mktemp)

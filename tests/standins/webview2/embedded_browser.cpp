@@ -9,7 +9,7 @@
 // failures of the environment's creation use the call name
 // "CreateWebViewEnvironmentWithOptionsInternal".
 //
-// What the vendor's loader of SDK 1.0.3719.77 does with such a folder, found
+// What the vendor's loader of the pinned SDK does with such a folder, found
 // by experiment under Wine 8 (the folder named by
 // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, as the launcher sets it for its
 // webview2 folder, or inherited):
