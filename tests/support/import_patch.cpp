@@ -61,7 +61,11 @@ bool same_lookup(const ProcLookup& a, const ProcLookup& b) {
 }  // namespace
 
 void** import_slot(std::string_view dll, std::string_view function) {
-  auto* const image = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  return import_slot(GetModuleHandleW(nullptr), dll, function);
+}
+
+void** import_slot(HMODULE module, std::string_view dll, std::string_view function) {
+  auto* const image = reinterpret_cast<BYTE*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
   const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
@@ -84,11 +88,17 @@ void** import_slot(std::string_view dll, std::string_view function) {
       }
     }
   }
-  throw std::logic_error("the test program does not import " + std::string(function) + " from " + std::string(dll));
+  throw std::logic_error("the module does not import " + std::string(function) + " from " + std::string(dll));
 }
 
 ScopedImportPatch::ScopedImportPatch(std::string_view dll, std::string_view function, void* replacement)
     : slot_(import_slot(dll, function)), original_(*slot_) {
+  write_slot(slot_, replacement);
+}
+
+ScopedImportPatch::ScopedImportPatch(HMODULE module, std::string_view dll, std::string_view function,
+                                     void* replacement)
+    : slot_(import_slot(module, dll, function)), original_(*slot_) {
   write_slot(slot_, replacement);
 }
 

@@ -37,12 +37,17 @@ struct ImportName {
 // code calls `function` of `dll` (compared without regard to case). Throws
 // std::logic_error when the program does not import that function by name.
 void** import_slot(std::string_view dll, std::string_view function);
+// The same entry in the import address table of another module loaded into
+// the test program, such as a stand-in library that calls the system itself.
+void** import_slot(HMODULE module, std::string_view dll, std::string_view function);
 
 // Replaces one imported function of the test program with `replacement` for
 // the life of the value, and puts the system's function back when it goes.
 class ScopedImportPatch {
  public:
   ScopedImportPatch(std::string_view dll, std::string_view function, void* replacement);
+  // The same in the import address table of `module`.
+  ScopedImportPatch(HMODULE module, std::string_view dll, std::string_view function, void* replacement);
   ScopedImportPatch(const ScopedImportPatch&) = delete;
   ScopedImportPatch& operator=(const ScopedImportPatch&) = delete;
   ~ScopedImportPatch();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/unique_handle.h"
+#include "support/import_patch.h"
 #include "support/loopback.h"
 #include "support/standin_webview2.h"
 #include "support/temp_dir.h"
@@ -68,6 +69,39 @@ TEST(StandInRuntime, CompletesOnlyThroughTheCallersMessageQueue) {
   EXPECT_TRUE(dispatch_until([&] { return completion->arrived; }, 10000)) << "when its messages are dispatched";
   EXPECT_EQ(completion->error, S_OK);
   EXPECT_TRUE(completion->object);
+}
+
+namespace {
+
+// PostMessageW as it fails when the target queue is full.
+BOOL WINAPI full_queue(HWND, UINT, WPARAM, LPARAM) {
+  SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+  return FALSE;
+}
+
+}  // namespace
+
+// A completion that the caller's queue does not take is not lost in
+// silence: it is traced, and the call that started it fails with the
+// system's error, so that a host waiting for it does not wait forever.
+TEST(StandInRuntime, ACompletionTheQueueCannotTakeFailsTheCallThatStartedIt) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const TempDir folder;
+  StandInSwitches switches;
+  switches.trace_file = folder / L"trace.txt";
+  const ScopedStandInSwitches scoped(switches);
+  const UniqueComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
+  {
+    // In the stand-in's own import table: its posts fail, the test's do not.
+    const ScopedImportPatch queue_full(GetModuleHandleW(L"WebView2Loader.dll"), "user32.dll", "PostMessageW",
+                                       reinterpret_cast<void*>(&full_queue));
+    EXPECT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", nullptr, completion.get()),
+              HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA));
+  }
+  const std::vector<TraceCall> expected = {TraceCall{"undeliverable", {"0x80070718"}}};
+  EXPECT_EQ(calls_named(read_trace(folder / L"trace.txt"), {"undeliverable"}), expected);
+  dispatch_for(300);
+  EXPECT_FALSE(completion->arrived) << "nothing arrives later either";
 }
 
 TEST(StandInRuntime, RefusesThreadsOutsideASingleThreadedApartment) {
