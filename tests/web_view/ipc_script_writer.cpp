@@ -8,22 +8,23 @@
 #include <string>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
+#include "base/unique_resource.h"
 #include "window/web_view/web_view.h"
 
 int main() {
   int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr || count != 2) {
+  const UniqueAny<LPWSTR*, &LocalFree, 0> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!arguments || count != 2) {
     return 2;
   }
-  const HANDLE file = CreateFileW(arguments[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  LocalFree(arguments);
-  if (file == INVALID_HANDLE_VALUE) {
+  const UniqueFileHandle file(
+      CreateFileW(arguments.get()[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     return 1;
   }
   const std::string script = utf8_from_wide(IPC_SCRIPT);
   DWORD written = 0;
-  const BOOL wrote = WriteFile(file, script.data(), static_cast<DWORD>(script.size()), &written, nullptr);
-  CloseHandle(file);
+  const BOOL wrote = WriteFile(file.get(), script.data(), static_cast<DWORD>(script.size()), &written, nullptr);
   return wrote && written == script.size() ? 0 : 1;
 }

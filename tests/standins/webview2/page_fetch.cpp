@@ -7,11 +7,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cwchar>
-#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "base/text.h"
+#include "base/unique_resource.h"
 #include "launcher/sockets.h"
 #include "standin.h"
 
@@ -128,7 +128,7 @@ PageFetch request(const HttpTarget& target) {
   if (const int error = getaddrinfo(target.host.c_str(), target.port.c_str(), &hints, &found); error != 0) {
     return failed(error);
   }
-  const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+  const UniqueAny<addrinfo*, &freeaddrinfo, 0> addresses(found);
   // Only loopback: the stand-in never reaches beyond the machine.
   const addrinfo* address = found;
   while (address != nullptr && !is_loopback(address->ai_addr)) {
