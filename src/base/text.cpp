@@ -68,8 +68,8 @@ bool append_escaped_ascii(std::string& out, char32_t cp) {
 // The C1 control characters, U+0080 to U+009F (NEL among them).
 bool is_c1_control(char32_t cp) { return cp >= 0x80 && cp <= 0x9F; }
 
-// The second byte of a C1 control character's UTF-8 form (C2 80 to C2 9F),
-// which is its code point.
+// The first byte of a C1 control character's UTF-8 form (C2 80 to C2 9F),
+// whose second byte is its code point.
 constexpr unsigned char C1_LEAD_BYTE = 0xC2;
 
 }  // namespace
