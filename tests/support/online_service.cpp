@@ -6,8 +6,8 @@
 
 namespace {
 
-// The online host of the test build.
-constexpr std::string_view ONLINE_TEST_HOST = "localhost";
+// The online host of the test build, as the launcher is built with it.
+constexpr std::string_view ONLINE_TEST_HOST = LUMATROVE_ONLINE_HOST;
 constexpr DWORD BIND_RETRY_MS = 60000;
 constexpr DWORD BIND_PAUSE_MS = 250;
 
@@ -34,7 +34,8 @@ std::vector<UniqueSocket> listen_on_each(const std::vector<SocketAddress>& addre
 OnlineServiceStandIn::OnlineServiceStandIn() {
   const std::vector<SocketAddress> addresses = online_addresses();
   if (addresses.empty()) {
-    failure_ = "localhost resolves to no address here, so the launcher cannot take the online path";
+    failure_ = std::string(ONLINE_TEST_HOST) +
+               " resolves to no address here, so the launcher cannot take the online path";
     return;
   }
   const ULONGLONG deadline = GetTickCount64() + BIND_RETRY_MS;
@@ -48,8 +49,8 @@ OnlineServiceStandIn::OnlineServiceStandIn() {
     }
     Sleep(BIND_PAUSE_MS);
   }
-  failure_ = "cannot listen on port " + std::to_string(ONLINE_PORT) + " of every address of localhost for " +
-             std::to_string(BIND_RETRY_MS / 1000) +
+  failure_ = "cannot listen on port " + std::to_string(ONLINE_PORT) + " of every address of " +
+             std::string(ONLINE_TEST_HOST) + " for " + std::to_string(BIND_RETRY_MS / 1000) +
              " s, so the launcher would not take the online path: the port is held by another program, or this "
              "user may not bind ports below 1024";
 }
