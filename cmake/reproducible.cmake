@@ -20,3 +20,11 @@ if(MINGW)
     set(CMAKE_${language}_ARCHIVE_FINISH "<CMAKE_RANLIB> -D <TARGET>")
   endforeach()
 endif()
+if(MSVC)
+  # The static C and C++ runtime (/MT): the programs import system DLLs only
+  # (and WebView2Loader.dll), and need no Visual C++ redistributable.
+  set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+  # No manifest: the link would otherwise embed its default one as a
+  # resource, and the programs carry none.
+  add_link_options(/MANIFEST:NO)
+endif()

@@ -13,7 +13,7 @@ using UniqueAddressInfo = UniqueAny<addrinfo*, &freeaddrinfo, 0>;
 // `family` at `address`, with `port`.
 SocketAddress with_port(int family, const void* address, std::uint16_t port) {
   SocketAddress with;
-  with.length = family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+  with.length = static_cast<int>(family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6));
   std::memcpy(&with.storage, address, static_cast<std::size_t>(with.length));
   if (family == AF_INET) {
     reinterpret_cast<sockaddr_in*>(&with.storage)->sin_port = htons(port);

@@ -14,12 +14,27 @@
 // Were the launcher to use one not defined here, the library's file of them
 // would be linked for it and clash with these at link time, so none is missed
 // without notice.
+//
+// Microsoft's standard library, built with _HAS_EXCEPTIONS=0, has two places:
+// a check in its headers raises its exception object, which calls the raise
+// handler std::_Raise_handler when one is set (else it ends the process with
+// the runtime's invalid-parameter fast fail, and no message); a check in its
+// compiled part calls one of the std::_X* functions, which in the static
+// library are built with exceptions and would throw one that nothing catches
+// (and so end the process through std::terminate, without the message). The
+// handler and those functions are defined here, so both places reach the
+// fatal stop with the library's message. Defining the handler's pointer
+// initialised, rather than setting it when the program starts, keeps it set
+// before any code runs.
 
 #include <atomic>
 #include <charconv>
 #include <cstdarg>
 #include <cstdlib>
+#include <exception>
+#include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -111,3 +126,33 @@ void __throw_out_of_range_fmt(const char* format, ...) {
 }  // namespace std
 
 #endif  // defined(__GLIBCXX__)
+
+#if defined(_MSVC_STL_VERSION)
+
+namespace {
+
+[[noreturn]] void __cdecl stop_raised(const std::exception& raised) { fatal_stop(raised.what()); }
+
+}  // namespace
+
+namespace std {
+
+_Prhand _Raise_handler = &stop_raised;
+
+[[noreturn]] void __cdecl _Xbad_alloc() { fatal_stop("memory allocation too large"); }
+
+[[noreturn]] void __cdecl _Xinvalid_argument(const char* message) { fatal_stop(message); }
+
+[[noreturn]] void __cdecl _Xlength_error(const char* message) { fatal_stop(message); }
+
+[[noreturn]] void __cdecl _Xout_of_range(const char* message) { fatal_stop(message); }
+
+[[noreturn]] void __cdecl _Xoverflow_error(const char* message) { fatal_stop(message); }
+
+[[noreturn]] void __cdecl _Xruntime_error(const char* message) { fatal_stop(message); }
+
+[[noreturn]] void __cdecl _Xbad_function_call() { fatal_stop("call of an empty function object"); }
+
+}  // namespace std
+
+#endif  // defined(_MSVC_STL_VERSION)

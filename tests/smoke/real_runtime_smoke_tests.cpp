@@ -2,7 +2,7 @@
 // runtime, found by the vendor's loader because the installation has no
 // private "webview2" folder. They run wherever such a runtime is installed
 // (the hosted Windows runners) and skip elsewhere, each with one line.
-// What these tests expect of the real runtime is listed in tests/README.md:
+// What these tests expect of the real runtime is listed in docs/hosted-run.md:
 // no run here can confirm it.
 #include <gtest/gtest.h>
 
@@ -16,17 +16,13 @@
 #include "support/local_start.h"
 #include "support/online_service.h"
 #include "support/rove_record.h"
+#include "support/smoke_page.h"
 #include "support/system_conditions.h"
 #include "support/test_constants.h"
 #include "support/window_driver.h"
 
 namespace {
 
-// The page the stand-in server serves at /lum: its script posts a message
-// through the launcher's window.ipc, then closes the page.
-constexpr std::string_view SMOKE_PAGE =
-    "<!doctype html><title>LUMATROVE smoke</title><script src=\"ready.js\"></script>\n";
-constexpr std::string_view SMOKE_SCRIPT = "window.ipc.postMessage(\"ready\");\nwindow.close();\n";
 constexpr wchar_t WEB_VIEW_HOST_CLASS_NAME[] = L"LumatroveWebViewHost";
 // A real runtime starts its browser processes first: far slower than the
 // stand-in.
@@ -88,8 +84,8 @@ bool host_window_gone(HWND window, DWORD milliseconds) {
 // leaves the main window; closing that ends the launcher and the server.
 TEST_F(RealRuntime, ShowsTheLocalPageWhoseScriptClosesItAndTheWindowEndsTheLauncher) {
   const auto with_smoke_page = [](const Installation& installation) {
-    EXPECT_TRUE(write_file(installation.assets_dir() + L"\\index.html", SMOKE_PAGE));
-    EXPECT_TRUE(write_file(installation.assets_dir() + L"\\ready.js", SMOKE_SCRIPT));
+    EXPECT_TRUE(write_file(installation.assets_dir() + L"\\" + std::wstring(SMOKE_PAGE_FILE), SMOKE_PAGE));
+    EXPECT_TRUE(write_file(installation.assets_dir() + L"\\" + std::wstring(SMOKE_SCRIPT_FILE), SMOKE_SCRIPT));
     return installation.launcher_options();
   };
   LocalStart start(with_installed_runtime(), {}, with_smoke_page);
@@ -99,8 +95,9 @@ TEST_F(RealRuntime, ShowsTheLocalPageWhoseScriptClosesItAndTheWindowEndsTheLaunc
   const HWND window = find_top_level_window(run.launcher->id(), LAUNCHER_TITLE, REAL_RUNTIME_WAIT_MS);
   ASSERT_NE(window, nullptr);
 
-  EXPECT_TRUE(server_received(installation, "/lum", REAL_RUNTIME_WAIT_MS)) << "the page was not requested";
-  EXPECT_TRUE(server_received(installation, "/lum/ready.js", REAL_RUNTIME_WAIT_MS)) << "its script was not requested";
+  EXPECT_TRUE(server_received(installation, SMOKE_PAGE_PATH, REAL_RUNTIME_WAIT_MS)) << "the page was not requested";
+  EXPECT_TRUE(server_received(installation, SMOKE_SCRIPT_PATH, REAL_RUNTIME_WAIT_MS))
+      << "its script was not requested";
   EXPECT_TRUE(host_window_gone(window, REAL_RUNTIME_WAIT_MS)) << "the page did not close itself";
   EXPECT_TRUE(IsWindowVisible(window)) << "the main window stays after the page closed itself";
   EXPECT_FALSE(run.launcher->wait_for_exit(0));
@@ -111,16 +108,15 @@ TEST_F(RealRuntime, ShowsTheLocalPageWhoseScriptClosesItAndTheWindowEndsTheLaunc
   EXPECT_TRUE(end.server_gone);
 }
 
-// A user data folder the runtime cannot make (below a file), forced through
-// the variable the vendor's loader reads: the creation fails, and the
-// launcher ends with its one-line error report and status 1.
+// The launcher leaves the user data folder to the runtime, whose default is
+// "<program path>.WebView2". A file of that name beside the installed
+// launcher is where the folder must go: the creation fails, and the launcher
+// ends with its one-line error report and status 1. (No WEBVIEW2_*
+// variable: an elevated host, as on the hosted runners, has them ignored.)
 TEST_F(RealRuntime, AWebViewThatCannotBeCreatedEndsItWithTheErrorReport) {
   const auto with_unreachable_user_data = [](const Installation& installation) {
-    const std::wstring file = installation.root() + L"\\a-file";
-    EXPECT_TRUE(write_file(file, "not a folder"));
-    ChildOptions options = installation.launcher_options();
-    options.environment[L"WEBVIEW2_USER_DATA_FOLDER"] = file + L"\\user-data";
-    return options;
+    EXPECT_TRUE(write_file(installation.launcher() + L".WebView2", "not a folder"));
+    return installation.launcher_options();
   };
   LocalStart start(with_installed_runtime(), {}, with_unreachable_user_data);
   ASSERT_EQ(start.failure(), "");

@@ -1,95 +1,44 @@
 // Checks our WebView2 declarations against the runtime's ABI, independently
 // of any runtime: calls through the declared interfaces land on fake
-// objects whose vtable entries record the slot they sit in.
+// objects whose vtable entries record the slot they sit in. The slots are
+// those of the slot table (support/webview2_method_slots.h), which the
+// vendor's-header tests check against the vendor's WebView2.h.
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "support/slot_recording.h"
+#include "support/webview2_method_slots.h"
 #include "window/web_view/webview2_interfaces.h"
 
 namespace {
 
-struct SlotCase {
+// Calls `method` on `object` with a value-initialised argument of each type.
+template <typename Interface, typename Result, typename Class, typename... Arguments>
+void call_with_defaults(Interface* object, Result (STDMETHODCALLTYPE Class::*method)(Arguments...)) {
+  static_cast<void>((object->*method)(Arguments{}...));
+}
+
+struct MethodSlot {
+  const char* interface_name;
   const char* method;
   size_t slot;
   void (*call)();
 };
 
-// Each method the launcher calls (or the runtime calls on the launcher's
-// objects), with the slot the runtime's ABI gives it.
-const SlotCase SLOT_CASES[] = {
-    {"IUnknown::QueryInterface", 0, [] { fake<ICoreWebView2Controller>()->QueryInterface(IID_OF<IUnknown>, nullptr); }},
-    {"IUnknown::AddRef", 1, [] { fake<ICoreWebView2Settings9>()->AddRef(); }},
-    {"IUnknown::Release", 2, [] { fake<ICoreWebView2Environment10>()->Release(); }},
-    {"ICoreWebView2Environment::CreateCoreWebView2Controller", 3,
-     [] { fake<ICoreWebView2Environment>()->CreateCoreWebView2Controller(nullptr, nullptr); }},
-    {"ICoreWebView2Environment10::CreateCoreWebView2Controller", 3,
-     [] { fake<ICoreWebView2Environment10>()->CreateCoreWebView2Controller(nullptr, nullptr); }},
-    {"ICoreWebView2Environment10::CreateCoreWebView2ControllerOptions", 20,
-     [] { fake<ICoreWebView2Environment10>()->CreateCoreWebView2ControllerOptions(nullptr); }},
-    {"ICoreWebView2Environment10::CreateCoreWebView2ControllerWithOptions", 21,
-     [] { fake<ICoreWebView2Environment10>()->CreateCoreWebView2ControllerWithOptions(nullptr, nullptr, nullptr); }},
-    {"ICoreWebView2ControllerOptions::put_IsInPrivateModeEnabled", 6,
-     [] { fake<ICoreWebView2ControllerOptions>()->put_IsInPrivateModeEnabled(FALSE); }},
-    {"ICoreWebView2Controller::put_IsVisible", 4, [] { fake<ICoreWebView2Controller>()->put_IsVisible(TRUE); }},
-    {"ICoreWebView2Controller::put_Bounds", 6, [] { fake<ICoreWebView2Controller>()->put_Bounds(RECT{}); }},
-    {"ICoreWebView2Controller::SetBoundsAndZoomFactor", 11,
-     [] { fake<ICoreWebView2Controller>()->SetBoundsAndZoomFactor(RECT{}, 1.0); }},
-    {"ICoreWebView2Controller::MoveFocus", 12,
-     [] { fake<ICoreWebView2Controller>()->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }},
-    {"ICoreWebView2Controller::NotifyParentWindowPositionChanged", 23,
-     [] { fake<ICoreWebView2Controller>()->NotifyParentWindowPositionChanged(); }},
-    {"ICoreWebView2Controller::Close", 24, [] { fake<ICoreWebView2Controller>()->Close(); }},
-    {"ICoreWebView2Controller::get_CoreWebView2", 25, [] { fake<ICoreWebView2Controller>()->get_CoreWebView2(nullptr); }},
-    {"ICoreWebView2::get_Settings", 3, [] { fake<ICoreWebView2>()->get_Settings(nullptr); }},
-    {"ICoreWebView2::Navigate", 5, [] { fake<ICoreWebView2>()->Navigate(L""); }},
-    {"ICoreWebView2::AddScriptToExecuteOnDocumentCreated", 27,
-     [] { fake<ICoreWebView2>()->AddScriptToExecuteOnDocumentCreated(L"", nullptr); }},
-    {"ICoreWebView2::add_WebMessageReceived", 34, [] { fake<ICoreWebView2>()->add_WebMessageReceived(nullptr, nullptr); }},
-    {"ICoreWebView2::remove_WebMessageReceived", 35,
-     [] { fake<ICoreWebView2>()->remove_WebMessageReceived(EventRegistrationToken{}); }},
-    {"ICoreWebView2::add_WindowCloseRequested", 59,
-     [] { fake<ICoreWebView2>()->add_WindowCloseRequested(nullptr, nullptr); }},
-    {"ICoreWebView2Settings::put_IsStatusBarEnabled", 10, [] { fake<ICoreWebView2Settings>()->put_IsStatusBarEnabled(0); }},
-    {"ICoreWebView2Settings::put_AreDevToolsEnabled", 12, [] { fake<ICoreWebView2Settings>()->put_AreDevToolsEnabled(0); }},
-    {"ICoreWebView2Settings::put_AreDefaultContextMenusEnabled", 14,
-     [] { fake<ICoreWebView2Settings>()->put_AreDefaultContextMenusEnabled(1); }},
-    {"ICoreWebView2Settings::put_IsZoomControlEnabled", 18,
-     [] { fake<ICoreWebView2Settings>()->put_IsZoomControlEnabled(0); }},
-    {"ICoreWebView2Settings5::put_IsPinchZoomEnabled", 30, [] { fake<ICoreWebView2Settings5>()->put_IsPinchZoomEnabled(0); }},
-    {"ICoreWebView2Settings6::put_IsSwipeNavigationEnabled", 32,
-     [] { fake<ICoreWebView2Settings6>()->put_IsSwipeNavigationEnabled(0); }},
-    {"ICoreWebView2Settings9::put_IsPinchZoomEnabled", 30, [] { fake<ICoreWebView2Settings9>()->put_IsPinchZoomEnabled(0); }},
-    {"ICoreWebView2Settings9::put_IsSwipeNavigationEnabled", 32,
-     [] { fake<ICoreWebView2Settings9>()->put_IsSwipeNavigationEnabled(0); }},
-    {"ICoreWebView2Settings9::put_IsNonClientRegionSupportEnabled", 38,
-     [] { fake<ICoreWebView2Settings9>()->put_IsNonClientRegionSupportEnabled(1); }},
-    {"ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments", 3,
-     [] { fake<ICoreWebView2EnvironmentOptions>()->get_AdditionalBrowserArguments(nullptr); }},
-    {"ICoreWebView2EnvironmentOptions::get_Language", 5,
-     [] { fake<ICoreWebView2EnvironmentOptions>()->get_Language(nullptr); }},
-    {"ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion", 7,
-     [] { fake<ICoreWebView2EnvironmentOptions>()->get_TargetCompatibleBrowserVersion(nullptr); }},
-    {"ICoreWebView2EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount", 9,
-     [] { fake<ICoreWebView2EnvironmentOptions>()->get_AllowSingleSignOnUsingOSPrimaryAccount(nullptr); }},
-    {"ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler::Invoke", 3,
-     [] { fake<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>()->Invoke(S_OK, nullptr); }},
-    {"ICoreWebView2CreateCoreWebView2ControllerCompletedHandler::Invoke", 3,
-     [] { fake<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>()->Invoke(S_OK, nullptr); }},
-    {"ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler::Invoke", 3,
-     [] { fake<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>()->Invoke(S_OK, nullptr); }},
-    {"ICoreWebView2WebMessageReceivedEventHandler::Invoke", 3,
-     [] { fake<ICoreWebView2WebMessageReceivedEventHandler>()->Invoke(nullptr, nullptr); }},
-    {"ICoreWebView2WindowCloseRequestedEventHandler::Invoke", 3,
-     [] { fake<ICoreWebView2WindowCloseRequestedEventHandler>()->Invoke(nullptr, nullptr); }},
-    {"ICoreWebView2WebMessageReceivedEventArgs::get_Source", 3,
-     [] { fake<ICoreWebView2WebMessageReceivedEventArgs>()->get_Source(nullptr); }},
-    {"ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson", 4,
-     [] { fake<ICoreWebView2WebMessageReceivedEventArgs>()->get_WebMessageAsJson(nullptr); }},
-    {"ICoreWebView2WebMessageReceivedEventArgs::TryGetWebMessageAsString", 5,
-     [] { fake<ICoreWebView2WebMessageReceivedEventArgs>()->TryGetWebMessageAsString(nullptr); }},
-};
+// Every method of the slot table, called through its own interface, and
+// IUnknown's three through each interface (by hand: QueryInterface has a
+// template overload, so it has no one member pointer).
+#define METHOD_SLOT(context, Interface, slot, method) \
+  MethodSlot{#Interface, #method, slot, [] { call_with_defaults(fake<::Interface>(), &::Interface::method); }},
+#define METHOD_SLOTS_OF(Interface, Base, slot_count)                                                         \
+  MethodSlot{#Interface, "QueryInterface", 0,                                                               \
+             [] { fake<::Interface>()->QueryInterface(IID_OF<IUnknown>, nullptr); }},                        \
+      MethodSlot{#Interface, "AddRef", 1, [] { fake<::Interface>()->AddRef(); }},                            \
+      MethodSlot{#Interface, "Release", 2, [] { fake<::Interface>()->Release(); }},                          \
+      OWN_METHODS_##Interface(METHOD_SLOT, Interface)
+
+const MethodSlot METHOD_SLOTS[] = {INTERFACES(METHOD_SLOTS_OF)};
 
 // Stubs with the real parameter lists, for the by-value arguments.
 RECT received_bounds{};
@@ -131,10 +80,10 @@ bool same_rect(const RECT& a, const RECT& b) {
 }  // namespace
 
 TEST(WebView2Declarations, CallsLandInTheRuntimesVtableSlots) {
-  for (const SlotCase& c : SLOT_CASES) {
+  for (const MethodSlot& method : METHOD_SLOTS) {
     called_slot = SIZE_MAX;
-    c.call();
-    EXPECT_EQ(called_slot, c.slot) << c.method;
+    method.call();
+    EXPECT_EQ(called_slot, method.slot) << method.interface_name << "::" << method.method;
   }
 }
 
