@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "base/file_system.h"
-#include "launcher/paths.h"
+#include "launcher/installation_paths.h"
 #include "launcher/process_entry.h"
 #include "server/launch.h"
 #include "server/port_selection.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/reports.h"
+#include "base/fatal_stop.h"
 #include "support/import_patch.h"
 #include "support/test_window.h"
 #include "window/toolkit/event_loop.h"
