@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "launcher/probe.h"
 #include "server/readiness.h"
+#include "standins/rove/switches.h"
 #include "support/files.h"
 #include "support/http.h"
 #include "support/installation.h"
@@ -126,7 +127,7 @@ TEST(DelayedServer, TheLauncherGoesOnOnceItListens) {
   ASSERT_TRUE(installation.ready());
   ChildOptions options = installation.launcher_options();
   constexpr milliseconds DELAY(1500);
-  options.environment[L"ROVE_STANDIN_LISTEN_DELAY_MS"] = std::to_wstring(DELAY.count());
+  options.environment[ROVE_LISTEN_DELAY_VARIABLE] = std::to_wstring(DELAY.count());
   const auto start = Clock::now();
   const ChildProcess launcher(options);
   const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
@@ -265,7 +266,7 @@ TEST(RoveStandIn, ExitsAfterItsRecordWhenAsked) {
   ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
   const std::uint16_t port = unused_loopback_port();
   ChildOptions options = standin_server_options(installation, port);
-  options.environment[L"ROVE_STANDIN_EXIT_AT_ONCE"] = L"7";
+  options.environment[ROVE_EXIT_AT_ONCE_VARIABLE] = L"7";
   ChildProcess server(options);
   ASSERT_TRUE(server.started());
   EXPECT_EQ(server.wait_for_exit(START_WAIT_MS), 7u);
@@ -284,7 +285,7 @@ TEST(RoveStandIn, RecordsWhenItBeganToListenAndWhenItAcceptedFirst) {
   const std::uint16_t port = unused_loopback_port();
   ChildOptions options = standin_server_options(installation, port);
   constexpr DWORD DELAY_MS = 1500;
-  options.environment[L"ROVE_STANDIN_LISTEN_DELAY_MS"] = std::to_wstring(DELAY_MS);
+  options.environment[ROVE_LISTEN_DELAY_VARIABLE] = std::to_wstring(DELAY_MS);
   const std::uint64_t before_start = precise_system_time();
   const ChildProcess server(options);
   ASSERT_TRUE(server.started());

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "standins/rove/switches.h"
 #include "support/files.h"
 #include "support/online_service.h"
 #include "support/test_constants.h"
@@ -40,7 +41,7 @@ ChildOptions with_standin_switches(ChildOptions options, const StandInSwitches& 
 }
 
 ChildOptions with_server_held(ChildOptions options, const Installation& installation) {
-  options.environment[L"ROVE_STANDIN_LISTEN_AFTER"] = server_release_file(installation);
+  options.environment[ROVE_LISTEN_AFTER_VARIABLE] = server_release_file(installation);
   return options;
 }
 
