@@ -42,24 +42,21 @@ ChildOptions launcher_with_fault(const Installation& installation, const wchar_t
 TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
   struct Case {
     const wchar_t* fault;
-    const char* report;  // a regular expression the standard error text holds
+    std::regex report;  // what the standard error text holds
     bool local_path_taken;
   };
   const Case cases[] = {
       {L"runtime-variable",
-       "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/runtime_selection\\.cpp:[0-9]+:[0-9]+:\n"
-       "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to `\"[^`]*\\\\\\\\webview2\"`: "
-       "[^\n]+ \\(os error 8\\)\n",
+       std::regex(
+           "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/runtime_selection\\.cpp:[0-9]+:[0-9]+:\n"
+           "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to "
+           "`\"[^`]*\\\\\\\\webview2\"`: [^\n]+ \\(os error 8\\)\n"),
        false},
       {L"socket-library",
-       "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/sockets\\.cpp:[0-9]+:[0-9]+:\n"
-       "assertion failed: WSAStartup\\(2\\.2\\) returned 10091, expected 0\n",
+       std::regex("\nthread 'main' \\([0-9]+\\) panicked at src/launcher/sockets\\.cpp:[0-9]+:[0-9]+:\n"
+                  "assertion failed: WSAStartup\\(2\\.2\\) returned 10091, expected 0\n"),
        false},
-      {L"touch",
-       "\nthread 'main' \\([0-9]+\\) panicked at src/main/main\\.cpp:[0-9]+:[0-9]+:\n"
-       "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
-       "error: WindowsError \\{ code: 5, [^\n]+\n",
-       true},
+      {L"touch", window_failure_report_shape("5"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(utf8_from_wide(c.fault));
@@ -79,7 +76,7 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
     }
     const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), START_WAIT_MS);
     EXPECT_EQ(end.status, STATUS_FAST_FAIL);
-    EXPECT_TRUE(std::regex_search(end.error_text, std::regex(c.report))) << end.error_text;
+    EXPECT_TRUE(std::regex_search(end.error_text, c.report)) << end.error_text;
     EXPECT_EQ(exists(installation.state_dir()), c.local_path_taken)
         << "the local path is taken only after the probe";
     if (c.local_path_taken) {

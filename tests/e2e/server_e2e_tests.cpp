@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <regex>
 
 #include "base/file_system.h"
 #include "base/text.h"
@@ -190,21 +189,6 @@ TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
     }
   }
   skipped.report();
-}
-
-TEST(PortSelection, ALocalAddressShorterThanItsFormIsAFatalStop) {
-  ChildOptions options;
-  options.program = build_directory() + L"\\supervision_child.exe";
-  options.arguments = L"short-local-address";
-  ChildProcess child(options);
-  ASSERT_TRUE(child.started());
-  EXPECT_EQ(child.wait_for_exit(START_WAIT_MS), STATUS_FAST_FAIL);
-  const std::string report = child.error_text();
-  const std::regex shape(
-      "\nthread 'main' \\([0-9]+\\) panicked at src/server/port_selection\\.cpp:[0-9]+:[0-9]+:\n"
-      "assertion failed: [^\n]*8 bytes[^\n]*16[^\n]*\n"
-      "note: [^\n]+\n");
-  EXPECT_TRUE(std::regex_match(report, shape)) << report;
 }
 
 TEST(RoveStandIn, ServesItsAssetsUnderLumAndNothingOutside) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/fatal_stop.h"
 #include "launcher/probe.h"
 #include "launcher/sockets.h"
 #include "server/port_selection.h"
@@ -93,13 +94,18 @@ TEST(PortSelectionFaults, AnAddressOfAnotherFamilyGivesTheFallbackPort) {
   EXPECT_EQ(select_local_port(), EXPECTED_FALLBACK_PORT);
 }
 
+// The whole fatal report, on the thread marked as the main one.
 TEST(PortSelectionFaultsDeathTest, AnAddressShorterThanItsFamilysFormIsAFatalStop) {
   EXPECT_EXIT(
       {
+        mark_main_thread();
         const GetSockNameHook short_address(reporting(8, AF_INET));
         select_local_port();
       },
-      testing::ExitedWithCode(FAST_FAIL_EXIT_CODE), "the local address is 8 bytes, expected at least 16 for address family 2");
+      testing::ExitedWithCode(FAST_FAIL_EXIT_CODE),
+      "^\nthread 'main' \\(\\d+\\) panicked at src/server/port_selection\\.cpp:\\d+:\\d+:\n"
+      "assertion failed: the local address is 8 bytes, expected at least 16 for address family 2\n"
+      "note: ");
 }
 
 TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {

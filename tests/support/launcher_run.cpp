@@ -123,3 +123,11 @@ std::regex error_report_shape(std::string_view kind, std::string_view call, HRES
   return std::regex("Error: WebView2Error\\(" + regex_literal(kind) + " \\{ call: \"" + regex_literal(call) +
                     "\", hresult: " + hresult + ", message: " + quoted + " \\}\\)\n");
 }
+
+std::regex window_failure_report_shape(std::string_view code) {
+  return std::regex("\nthread 'main' \\([0-9]+\\) panicked at src/main/main\\.cpp:[0-9]+:[0-9]+:\n"
+                    "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
+                    "error: WindowsError \\{ code: " +
+                    std::string(code) + ", message: \"[^\n]*\" \\} \\}\n"
+                    "note: [^\n]+\n");
+}
