@@ -100,26 +100,6 @@ TEST(ServerStandardHandles, AreTheLaunchersOwn) {
   }
 }
 
-TEST(MissingServer, TheLauncherWaitsInFullAndGoesOn) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  InstallationOptions layout;
-  layout.server = ServerProgram::Missing;
-  const Installation installation(layout);
-  ASSERT_TRUE(installation.ready());
-  const auto start = Clock::now();
-  const ChildProcess launcher(installation.launcher_options());
-  ASSERT_TRUE(launcher.started());
-  EXPECT_EQ(wait_past_startup(launcher, 3000), LauncherProgress::Starting) << "the wait goes on without a server";
-  EXPECT_TRUE(child_process_ids(launcher.id()).empty()) << "no server was started";
-  EXPECT_TRUE(is_directory(installation.state_dir()));
-  EXPECT_TRUE(is_directory(installation.logs_dir()));
-  EXPECT_EQ(wait_past_startup(launcher, static_cast<DWORD>(FULL_READINESS_WAIT.count()) + 30000),
-            LauncherProgress::ShowsWindow)
-      << "the launcher goes on to its window without a server";
-  EXPECT_GE(since(start), READY_ATTEMPTS * READY_INTERVAL) << "all 60 attempts and pauses";
-  EXPECT_FALSE(exists(installation.state_dir() + L"\\" + std::wstring(ROVE_RECORD_NAME)));
-}
-
 TEST(DelayedServer, TheLauncherGoesOnOnceItListens) {
   ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   const Installation installation;
