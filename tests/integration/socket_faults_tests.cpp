@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "server/readiness.h"
 #include "support/import_patch.h"
 #include "support/loopback.h"
+#include "support/refusal.h"
 #include "support/test_constants.h"
 #include "integration/socket_spy.h"
 
@@ -129,10 +131,14 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
     const std::uint16_t port = c.listening ? listener.port() : unused_loopback_port();
     std::vector<std::uint16_t> connects;
     std::vector<DWORD> pauses;
+    std::chrono::steady_clock::duration waited{};
     {
       const ConnectHook connect_calls([&](SOCKET socket, const sockaddr* address, int length) {
         connects.push_back(ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port));
-        if (static_cast<int>(connects.size()) <= c.refused_first) {
+        // Where the system is slow to refuse (Windows), a port nothing
+        // listens on refuses at once, as under Wine.
+        const bool slow_refusal = !c.listening && !running_under_wine();
+        if (static_cast<int>(connects.size()) <= c.refused_first || slow_refusal) {
           WSASetLastError(WSAECONNREFUSED);
           return SOCKET_ERROR;
         }
@@ -142,13 +148,21 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
         pauses.push_back(milliseconds);
         SleepHook::real(milliseconds);
       });
+      const auto start = std::chrono::steady_clock::now();
       wait_until_ready(port);
+      waited = std::chrono::steady_clock::now() - start;
     }
     EXPECT_EQ(static_cast<int>(connects.size()), c.connects);
     EXPECT_TRUE(std::all_of(connects.begin(), connects.end(), [&](std::uint16_t p) { return p == port; }));
     EXPECT_EQ(static_cast<int>(pauses.size()), c.pauses);
     EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) { return pause >= 150; }))
         << "every pause lasts at least 150 ms";
+    if (!c.listening) {
+      // The full wait: all pauses, the last one included (1 % of slack for
+      // the clocks), and every refusal as quick as the system's.
+      EXPECT_GE(waited, READY_ATTEMPTS * READY_INTERVAL * 99 / 100);
+      EXPECT_LT(waited, FULL_READINESS_WAIT);
+    }
   }
 }
 
