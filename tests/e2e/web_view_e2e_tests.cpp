@@ -83,7 +83,7 @@ TEST(LauncherWebView, IsCreatedWithTheLaunchersValuesOnBothPaths) {
     std::vector<TraceCall> traced_calls = host_calls(trace);
     traced_calls.resize(std::min(traced_calls.size(), expected.size()));
     EXPECT_EQ(to_text(traced_calls), to_text(expected));
-    EXPECT_EQ(calls_named(trace, {"Navigate"}), std::vector<TraceCall>{call("Navigate", {traced(start_url)})});
+    EXPECT_EQ(to_text(calls_named(trace, {"Navigate"})), to_text({call("Navigate", {traced(start_url)})}));
 
     ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
     const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), END_WAIT_MS);
