@@ -40,6 +40,7 @@
 #include "bench/window_watch.h"
 #include "launcher/probe.h"
 #include "server/readiness.h"
+#include "standins/rove/switches.h"
 #include "support/installation.h"
 #include "support/loopback.h"
 #include "support/online_service.h"
@@ -159,7 +160,7 @@ bool use_stripped_runtime_library(const Installation& installation) {
 
 ChildOptions launcher_options(const Installation& installation, unsigned server_delay_ms) {
   ChildOptions options = installation.launcher_options();
-  options.environment[L"ROVE_STANDIN_LISTEN_DELAY_MS"] = std::to_wstring(server_delay_ms);
+  options.environment[ROVE_LISTEN_DELAY_VARIABLE] = std::to_wstring(server_delay_ms);
   return options;
 }
 

@@ -5,7 +5,7 @@
 #   base             below everything
 #   launcher         base
 #   server           base, launcher
-#   window/toolkit   base, launcher
+#   window/toolkit   base
 #   window/web_view  base only
 #   window           base, launcher, server, window/toolkit: the event
 #                    handler that joins the toolkit and the server

@@ -4,29 +4,35 @@
 #include <type_traits>
 #include <utility>
 
-// One owner for one system resource: a move-only value that releases what it
-// holds in its destructor. `Traits` names the empty value, the validity rule
-// and the release call; most kinds take them from UniqueAny below.
-template <typename Traits>
-class UniqueResource {
- public:
-  using Value = typename Traits::Value;
+// "All bits set" as a template argument: INVALID_HANDLE_VALUE, INVALID_SOCKET.
+// Pointer-like invalid values cannot be template arguments, so the owners
+// below take every invalid value as an integer.
+inline constexpr std::intptr_t ALL_BITS_SET = -1;
 
-  UniqueResource() noexcept : value_(Traits::empty()) {}
-  explicit UniqueResource(Value value) noexcept : value_(value) {}
-  UniqueResource(UniqueResource&& other) noexcept : value_(other.release()) {}
-  UniqueResource& operator=(UniqueResource&& other) noexcept {
+// The owner of one system resource in one line, e.g.
+// UniqueAny<HANDLE, &FindClose, ALL_BITS_SET> for a directory search: a
+// move-only value that releases what it holds through CLOSE in its
+// destructor. EMPTY is the value it holds when it holds nothing; a value
+// equal to neither EMPTY nor any of ALSO_INVALID is valid, and only a valid
+// value is released.
+template <typename Value, auto CLOSE, std::intptr_t EMPTY, std::intptr_t... ALSO_INVALID>
+class UniqueAny {
+ public:
+  UniqueAny() noexcept : value_(empty()) {}
+  explicit UniqueAny(Value value) noexcept : value_(value) {}
+  UniqueAny(UniqueAny&& other) noexcept : value_(other.release()) {}
+  UniqueAny& operator=(UniqueAny&& other) noexcept {
     if (this != &other) {
       reset(other.release());
     }
     return *this;
   }
-  UniqueResource(const UniqueResource&) = delete;
-  UniqueResource& operator=(const UniqueResource&) = delete;
-  ~UniqueResource() { reset(); }
+  UniqueAny(const UniqueAny&) = delete;
+  UniqueAny& operator=(const UniqueAny&) = delete;
+  ~UniqueAny() { reset(); }
 
   [[nodiscard]] Value get() const noexcept { return value_; }
-  [[nodiscard]] bool valid() const noexcept { return Traits::is_valid(value_); }
+  [[nodiscard]] bool valid() const noexcept { return is_valid(value_); }
   explicit operator bool() const noexcept { return valid(); }
 
   // Releases what it holds and gives the place for an out parameter.
@@ -36,27 +42,16 @@ class UniqueResource {
   }
 
   // Gives up ownership without releasing.
-  [[nodiscard]] Value release() noexcept { return std::exchange(value_, Traits::empty()); }
+  [[nodiscard]] Value release() noexcept { return std::exchange(value_, empty()); }
 
-  void reset(Value value = Traits::empty()) noexcept {
+  void reset(Value value = empty()) noexcept {
     Value old = std::exchange(value_, value);
-    if (Traits::is_valid(old)) {
-      static_cast<void>(Traits::close(old));
+    if (is_valid(old)) {
+      static_cast<void>(CLOSE(old));
     }
   }
 
  private:
-  Value value_;
-};
-
-// The traits of a kind of resource given as its value type, its release call
-// and its invalid values written as integers (pointer-like values such as
-// INVALID_HANDLE_VALUE cannot be template arguments). The first invalid value
-// is the empty one; a value equal to none of them is valid.
-template <typename Value_, auto CLOSE, std::intptr_t EMPTY, std::intptr_t... ALSO_INVALID>
-struct ResourceKind {
-  using Value = Value_;
-
   static Value from_integer(std::intptr_t integer) noexcept {
     if constexpr (std::is_pointer_v<Value>) {
       return reinterpret_cast<Value>(integer);
@@ -68,10 +63,6 @@ struct ResourceKind {
   static bool is_valid(Value value) noexcept {
     return value != empty() && ((value != from_integer(ALSO_INVALID)) && ...);
   }
-  static auto close(Value value) noexcept { return CLOSE(value); }
-};
 
-// The owner of one kind of resource in one line, e.g.
-// UniqueAny<HANDLE, &FindClose, -1> for a directory search.
-template <typename Value, auto CLOSE, std::intptr_t EMPTY, std::intptr_t... ALSO_INVALID>
-using UniqueAny = UniqueResource<ResourceKind<Value, CLOSE, EMPTY, ALSO_INVALID...>>;
+  Value value_;
+};

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "base/fatal_stop.h"
+#include "base/standard_error.h"
 #include "base/system_function.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "launcher/runtime_selection.h"
 
+#include "base/fatal_stop.h"
 #include "base/file_system.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "launcher/paths.h"
-#include "launcher/reports.h"
+#include "launcher/installation_paths.h"
 
 std::wstring runtime_dir(std::wstring_view install_dir) { return join_path(install_dir, L"webview2"); }
 

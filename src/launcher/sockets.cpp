@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/reports.h"
+#include "base/fatal_stop.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "base/unique_resource.h"
 
-// A socket; empty: INVALID_SOCKET (all bits set).
-using UniqueSocket = UniqueAny<SOCKET, &closesocket, -1>;
+// A socket; empty: INVALID_SOCKET.
+using UniqueSocket = UniqueAny<SOCKET, &closesocket, ALL_BITS_SET>;
 
 // An IPv4 or IPv6 socket address with its port, as the system takes it.
 struct SocketAddress {

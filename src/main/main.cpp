@@ -3,8 +3,9 @@
 #include <utility>
 #include <variant>
 
+#include "base/fatal_stop.h"
 #include "base/text.h"
-#include "launcher/paths.h"
+#include "launcher/installation_paths.h"
 #include "launcher/probe.h"
 #include "launcher/process_entry.h"
 #include "launcher/runtime_selection.h"

@@ -38,7 +38,8 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/reports.h"
+#include "base/fatal_stop.h"
+#include "base/standard_error.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/paths.h"
+#include "launcher/installation_paths.h"
 #include "server/server_process.h"
 
 // The program name that process creation is given: a relative path made

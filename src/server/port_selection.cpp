@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/fatal_stop.h"
 #include "launcher/loopback.h"
-#include "launcher/reports.h"
 #include "launcher/sockets.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "server/readiness.h"
+#include "standins/rove/switches.h"
 #include "support/files.h"
 #include "support/http.h"
 #include "support/installation.h"
@@ -197,7 +198,7 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     LocalStart start(layout, switches, [&c](const Installation& installation) {
       ChildOptions options = installation.launcher_options();
       if (c.server_crashes_on_request) {
-        options.environment[L"ROVE_STANDIN_CRASH_ON_REQUEST"] = L"1";
+        options.environment[ROVE_CRASH_ON_REQUEST_VARIABLE] = L"1";
       }
       return options;
     });
@@ -421,9 +422,9 @@ SettingRun start_setting(const Setting& setting) {
   switches.trace_file = run.trace_file;
   ChildOptions options = with_standin_switches(installation.launcher_options(), switches);
   options.environment[L"LOCALAPPDATA"] = run.place.local_app_data;
-  options.environment[L"ROVE_STANDIN_RECORD_DIR"] = run.record_dir;
+  options.environment[ROVE_RECORD_DIR_VARIABLE] = run.record_dir;
   if (setting.server_exits_at_once) {
-    options.environment[L"ROVE_STANDIN_EXIT_AT_ONCE"] = std::to_wstring(SERVER_OWN_EXIT_CODE);
+    options.environment[ROVE_EXIT_AT_ONCE_VARIABLE] = std::to_wstring(SERVER_OWN_EXIT_CODE);
   }
   options.error_stream = setting.error_stream;
   run.started_at = GetTickCount64();
@@ -555,7 +556,7 @@ TEST(TakenPort, AnotherProgramOnTheChosenPortCountsAsTheServer) {
   constexpr DWORD SERVER_CANNOT_LISTEN = 3;
   LocalStart start({}, {}, [](const Installation& installation) {
     ChildOptions options = installation.launcher_options();
-    options.environment[L"ROVE_STANDIN_BIND_DELAY_MS"] = L"3000";
+    options.environment[ROVE_BIND_DELAY_VARIABLE] = L"3000";
     return options;
   });
   ASSERT_TRUE(start.run && start.run->launcher->started()) << start.failure();

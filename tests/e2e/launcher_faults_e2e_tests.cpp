@@ -6,6 +6,7 @@
 #include <chrono>
 #include <regex>
 
+#include "base/file_system.h"
 #include "base/text.h"
 #include "server/readiness.h"
 #include "support/files.h"
@@ -42,24 +43,21 @@ ChildOptions launcher_with_fault(const Installation& installation, const wchar_t
 TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
   struct Case {
     const wchar_t* fault;
-    const char* report;  // a regular expression the standard error text holds
+    std::regex report;  // what the standard error text holds
     bool local_path_taken;
   };
   const Case cases[] = {
       {L"runtime-variable",
-       "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/runtime_selection\\.cpp:[0-9]+:[0-9]+:\n"
-       "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to `\"[^`]*\\\\\\\\webview2\"`: "
-       "[^\n]+ \\(os error 8\\)\n",
+       std::regex(
+           "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/runtime_selection\\.cpp:[0-9]+:[0-9]+:\n"
+           "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to "
+           "`\"[^`]*\\\\\\\\webview2\"`: [^\n]+ \\(os error 8\\)\n"),
        false},
       {L"socket-library",
-       "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/sockets\\.cpp:[0-9]+:[0-9]+:\n"
-       "assertion failed: WSAStartup\\(2\\.2\\) returned 10091, expected 0\n",
+       std::regex("\nthread 'main' \\([0-9]+\\) panicked at src/launcher/sockets\\.cpp:[0-9]+:[0-9]+:\n"
+                  "assertion failed: WSAStartup\\(2\\.2\\) returned 10091, expected 0\n"),
        false},
-      {L"touch",
-       "\nthread 'main' \\([0-9]+\\) panicked at src/main/main\\.cpp:[0-9]+:[0-9]+:\n"
-       "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
-       "error: WindowsError \\{ code: 5, [^\n]+\n",
-       true},
+      {L"touch", window_failure_report_shape("5"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(utf8_from_wide(c.fault));
@@ -79,7 +77,7 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
     }
     const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), START_WAIT_MS);
     EXPECT_EQ(end.status, STATUS_FAST_FAIL);
-    EXPECT_TRUE(std::regex_search(end.error_text, std::regex(c.report))) << end.error_text;
+    EXPECT_TRUE(std::regex_search(end.error_text, c.report)) << end.error_text;
     EXPECT_EQ(exists(installation.state_dir()), c.local_path_taken)
         << "the local path is taken only after the probe";
     if (c.local_path_taken) {
@@ -88,24 +86,45 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
   }
 }
 
-TEST(LauncherFaults, AStandardHandleThatCannotBeCopiedStartsNoServerAndTheWaitRunsInFull) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  const Installation installation(with_seamed_launcher());
-  ASSERT_TRUE(installation.ready());
-  const auto start = std::chrono::steady_clock::now();
-  ChildProcess launcher(launcher_with_fault(installation, L"standard-handles"));
-  ASSERT_TRUE(launcher.started());
-  const LauncherPage page =
-      wait_for_launcher_page(launcher, START_WAIT_MS + static_cast<DWORD>(FULL_READINESS_WAIT.count()));
-  const auto shown_after = std::chrono::steady_clock::now() - start;
-  ASSERT_NE(page.page, nullptr) << "the window opens on the local page all the same";
-  // Every attempt fails and is followed by its pause: the window cannot
-  // open before all of them have passed.
-  EXPECT_GE(shown_after, READY_ATTEMPTS * READY_INTERVAL);
-  EXPECT_TRUE(exists(installation.state_dir())) << "the directories are made before the launch";
-  EXPECT_FALSE(wait_for_rove_record(installation.state_dir(), 0).has_value()) << "no server was started";
-  ASSERT_TRUE(send_and_wait(page.window, WM_CLOSE));
-  EXPECT_EQ(wait_for_launcher_end(launcher, nullptr, END_WAIT_MS).status, 0u);
+// No server starts, for want of its program or of a standard handle to give
+// it: the launcher makes the directories all the same, waits in full (every
+// attempt refused, every pause taken) and then goes on to its window.
+TEST(NoServer, TheLauncherWaitsInFullAndGoesOnToItsWindow) {
+  struct Case {
+    const char* what;
+    ServerProgram server;
+    const wchar_t* fault;  // none: the product's launcher
+  };
+  const Case cases[] = {
+      {"no server program", ServerProgram::Missing, nullptr},
+      {"a standard handle that cannot be copied", ServerProgram::StandIn, L"standard-handles"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
+    InstallationOptions layout = with_seamed_launcher();
+    layout.server = c.server;
+    const Installation installation(layout);
+    ASSERT_TRUE(installation.ready());
+    const auto start = std::chrono::steady_clock::now();
+    ChildProcess launcher(c.fault ? launcher_with_fault(installation, c.fault)
+                                  : with_standin_switches(installation.launcher_options(), {}));
+    ASSERT_TRUE(launcher.started());
+    EXPECT_EQ(wait_past_startup(launcher, 3000), LauncherProgress::Starting) << "the wait goes on without a server";
+    EXPECT_TRUE(child_process_ids(launcher.id()).empty()) << "no server was started";
+    const LauncherPage page =
+        wait_for_launcher_page(launcher, START_WAIT_MS + static_cast<DWORD>(FULL_READINESS_WAIT.count()));
+    const auto shown_after = std::chrono::steady_clock::now() - start;
+    ASSERT_NE(page.page, nullptr) << "the window opens on the local page all the same";
+    // Every attempt fails and is followed by its pause: the window cannot
+    // open before all of them have passed.
+    EXPECT_GE(shown_after, READY_ATTEMPTS * READY_INTERVAL);
+    EXPECT_TRUE(is_directory(installation.state_dir())) << "the directories are made before the launch";
+    EXPECT_TRUE(is_directory(installation.logs_dir()));
+    EXPECT_FALSE(wait_for_rove_record(installation.state_dir(), 0).has_value()) << "no server was started";
+    ASSERT_TRUE(send_and_wait(page.window, WM_CLOSE));
+    EXPECT_EQ(wait_for_launcher_end(launcher, nullptr, END_WAIT_MS).status, 0u);
+  }
 }
 
 TEST(LauncherFaults, AJobThatCannotBeMadeLeavesTheServerRunningAndTheLauncherGoingOn) {

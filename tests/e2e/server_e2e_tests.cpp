@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <cstring>
-#include <regex>
 
 #include "base/file_system.h"
 #include "base/text.h"
 #include "launcher/probe.h"
 #include "server/readiness.h"
+#include "standins/rove/switches.h"
 #include "support/files.h"
 #include "support/http.h"
 #include "support/installation.h"
@@ -100,33 +100,13 @@ TEST(ServerStandardHandles, AreTheLaunchersOwn) {
   }
 }
 
-TEST(MissingServer, TheLauncherWaitsInFullAndGoesOn) {
-  ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
-  InstallationOptions layout;
-  layout.server = ServerProgram::Missing;
-  const Installation installation(layout);
-  ASSERT_TRUE(installation.ready());
-  const auto start = Clock::now();
-  const ChildProcess launcher(installation.launcher_options());
-  ASSERT_TRUE(launcher.started());
-  EXPECT_EQ(wait_past_startup(launcher, 3000), LauncherProgress::Starting) << "the wait goes on without a server";
-  EXPECT_TRUE(child_process_ids(launcher.id()).empty()) << "no server was started";
-  EXPECT_TRUE(is_directory(installation.state_dir()));
-  EXPECT_TRUE(is_directory(installation.logs_dir()));
-  EXPECT_EQ(wait_past_startup(launcher, static_cast<DWORD>(FULL_READINESS_WAIT.count()) + 30000),
-            LauncherProgress::ShowsWindow)
-      << "the launcher goes on to its window without a server";
-  EXPECT_GE(since(start), READY_ATTEMPTS * READY_INTERVAL) << "all 60 attempts and pauses";
-  EXPECT_FALSE(exists(installation.state_dir() + L"\\" + std::wstring(ROVE_RECORD_NAME)));
-}
-
 TEST(DelayedServer, TheLauncherGoesOnOnceItListens) {
   ASSERT_FALSE(online_port_taken()) << ONLINE_PORT_TAKEN;
   const Installation installation;
   ASSERT_TRUE(installation.ready());
   ChildOptions options = installation.launcher_options();
   constexpr milliseconds DELAY(1500);
-  options.environment[L"ROVE_STANDIN_LISTEN_DELAY_MS"] = std::to_wstring(DELAY.count());
+  options.environment[ROVE_LISTEN_DELAY_VARIABLE] = std::to_wstring(DELAY.count());
   const auto start = Clock::now();
   const ChildProcess launcher(options);
   const std::optional<RoveRecord> record = wait_for_rove_record(installation.state_dir(), START_WAIT_MS);
@@ -191,21 +171,6 @@ TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
   skipped.report();
 }
 
-TEST(PortSelection, ALocalAddressShorterThanItsFormIsAFatalStop) {
-  ChildOptions options;
-  options.program = build_directory() + L"\\supervision_child.exe";
-  options.arguments = L"short-local-address";
-  ChildProcess child(options);
-  ASSERT_TRUE(child.started());
-  EXPECT_EQ(child.wait_for_exit(START_WAIT_MS), STATUS_FAST_FAIL);
-  const std::string report = child.error_text();
-  const std::regex shape(
-      "\nthread 'main' \\([0-9]+\\) panicked at src/server/port_selection\\.cpp:[0-9]+:[0-9]+:\n"
-      "assertion failed: [^\n]*8 bytes[^\n]*16[^\n]*\n"
-      "note: [^\n]+\n");
-  EXPECT_TRUE(std::regex_match(report, shape)) << report;
-}
-
 TEST(RoveStandIn, ServesItsAssetsUnderLumAndNothingOutside) {
   const Installation installation(server_only_layout());
   ASSERT_TRUE(installation.ready());
@@ -265,7 +230,7 @@ TEST(RoveStandIn, ExitsAfterItsRecordWhenAsked) {
   ASSERT_EQ(create_directory_all(installation.state_dir()), static_cast<DWORD>(ERROR_SUCCESS));
   const std::uint16_t port = unused_loopback_port();
   ChildOptions options = standin_server_options(installation, port);
-  options.environment[L"ROVE_STANDIN_EXIT_AT_ONCE"] = L"7";
+  options.environment[ROVE_EXIT_AT_ONCE_VARIABLE] = L"7";
   ChildProcess server(options);
   ASSERT_TRUE(server.started());
   EXPECT_EQ(server.wait_for_exit(START_WAIT_MS), 7u);
@@ -284,7 +249,7 @@ TEST(RoveStandIn, RecordsWhenItBeganToListenAndWhenItAcceptedFirst) {
   const std::uint16_t port = unused_loopback_port();
   ChildOptions options = standin_server_options(installation, port);
   constexpr DWORD DELAY_MS = 1500;
-  options.environment[L"ROVE_STANDIN_LISTEN_DELAY_MS"] = std::to_wstring(DELAY_MS);
+  options.environment[ROVE_LISTEN_DELAY_VARIABLE] = std::to_wstring(DELAY_MS);
   const std::uint64_t before_start = precise_system_time();
   const ChildProcess server(options);
   ASSERT_TRUE(server.started());

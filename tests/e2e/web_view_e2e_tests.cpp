@@ -25,10 +25,6 @@ namespace {
 // The runtime library's entry, which the vendor's loader calls.
 const std::string CREATE_ENVIRONMENT_INTERNAL = "CreateWebViewEnvironmentWithOptionsInternal";
 
-TraceCall call(std::string name, std::vector<std::string> arguments = {}) {
-  return TraceCall{std::move(name), std::move(arguments)};
-}
-
 RECT client_area(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
@@ -78,13 +74,16 @@ TEST(LauncherWebView, IsCreatedWithTheLaunchersValuesOnBothPaths) {
 
     // The vendor's loader calls the runtime of the installation's webview2
     // folder (checks on, a fixed-version runtime, the user data folder as the
-    // launcher passed it); then the creation up to the navigation. What
-    // follows depends on the window's messages.
-    std::vector<TraceCall> expected = expected_creation_calls(preferred_ui_language(), start_url);
+    // launcher passed it), which reads the launcher's options through it.
+    // The host's own steps that follow are the web view tests' to compare;
+    // here, the navigation goes to the path's start URL.
+    std::vector<TraceCall> expected = expected_environment_calls(preferred_ui_language());
     expected.front() = call(CREATE_ENVIRONMENT_INTERNAL, {"1", "1", "\"\""});
-    std::vector<TraceCall> traced_calls = host_calls(read_trace(trace_file));
+    const std::vector<TraceCall> trace = read_trace(trace_file);
+    std::vector<TraceCall> traced_calls = host_calls(trace);
     traced_calls.resize(std::min(traced_calls.size(), expected.size()));
     EXPECT_EQ(to_text(traced_calls), to_text(expected));
+    EXPECT_EQ(to_text(calls_named(trace, {"Navigate"})), to_text({call("Navigate", {traced(start_url)})}));
 
     ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
     const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), END_WAIT_MS);

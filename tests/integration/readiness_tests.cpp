@@ -6,7 +6,6 @@
 
 #include "server/readiness.h"
 #include "support/loopback.h"
-#include "support/refusal.h"
 
 namespace {
 
@@ -78,14 +77,4 @@ TEST(WaitUntilReady, ClosesTheConnectionWithoutSendingAnything) {
   ASSERT_TRUE(peer.valid());
   char byte = 0;
   EXPECT_EQ(recv(peer.get(), &byte, 1, 0), 0);
-}
-
-TEST(WaitUntilReady, GivesUpAfterAllAttemptsAndAllPauses) {
-  const std::uint16_t port = unused_loopback_port();
-  const Installed quick_refusals = refusals_at_once_where_slow();
-  const milliseconds waited = timed_wait(port);
-  // 60 pauses of at least READY_INTERVAL, the last one included (1 % of
-  // slack for the clocks), and 60 refusals, each as quick as the system.
-  EXPECT_GE(waited, READY_ATTEMPTS * READY_INTERVAL * 99 / 100);
-  EXPECT_LT(waited, FULL_READINESS_WAIT);
 }

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
+#include "base/fatal_stop.h"
 #include "launcher/probe.h"
 #include "launcher/sockets.h"
 #include "server/port_selection.h"
 #include "server/readiness.h"
 #include "support/import_patch.h"
 #include "support/loopback.h"
+#include "support/refusal.h"
 #include "support/test_constants.h"
 #include "integration/socket_spy.h"
 
@@ -93,13 +96,18 @@ TEST(PortSelectionFaults, AnAddressOfAnotherFamilyGivesTheFallbackPort) {
   EXPECT_EQ(select_local_port(), EXPECTED_FALLBACK_PORT);
 }
 
+// The whole fatal report, on the thread marked as the main one.
 TEST(PortSelectionFaultsDeathTest, AnAddressShorterThanItsFamilysFormIsAFatalStop) {
   EXPECT_EXIT(
       {
+        mark_main_thread();
         const GetSockNameHook short_address(reporting(8, AF_INET));
         select_local_port();
       },
-      testing::ExitedWithCode(FAST_FAIL_EXIT_CODE), "the local address is 8 bytes, expected at least 16 for address family 2");
+      testing::ExitedWithCode(FAST_FAIL_EXIT_CODE),
+      "^\nthread 'main' \\(\\d+\\) panicked at src/server/port_selection\\.cpp:\\d+:\\d+:\n"
+      "assertion failed: the local address is 8 bytes, expected at least 16 for address family 2\n"
+      "note: ");
 }
 
 TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
@@ -123,10 +131,14 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
     const std::uint16_t port = c.listening ? listener.port() : unused_loopback_port();
     std::vector<std::uint16_t> connects;
     std::vector<DWORD> pauses;
+    std::chrono::steady_clock::duration waited{};
     {
       const ConnectHook connect_calls([&](SOCKET socket, const sockaddr* address, int length) {
         connects.push_back(ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port));
-        if (static_cast<int>(connects.size()) <= c.refused_first) {
+        // Where the system is slow to refuse (Windows), a port nothing
+        // listens on refuses at once, as under Wine.
+        const bool slow_refusal = !c.listening && !running_under_wine();
+        if (static_cast<int>(connects.size()) <= c.refused_first || slow_refusal) {
           WSASetLastError(WSAECONNREFUSED);
           return SOCKET_ERROR;
         }
@@ -136,13 +148,21 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
         pauses.push_back(milliseconds);
         SleepHook::real(milliseconds);
       });
+      const auto start = std::chrono::steady_clock::now();
       wait_until_ready(port);
+      waited = std::chrono::steady_clock::now() - start;
     }
     EXPECT_EQ(static_cast<int>(connects.size()), c.connects);
     EXPECT_TRUE(std::all_of(connects.begin(), connects.end(), [&](std::uint16_t p) { return p == port; }));
     EXPECT_EQ(static_cast<int>(pauses.size()), c.pauses);
     EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) { return pause >= 150; }))
         << "every pause lasts at least 150 ms";
+    if (!c.listening) {
+      // The full wait: all pauses, the last one included (1 % of slack for
+      // the clocks), and every refusal as quick as the system's.
+      EXPECT_GE(waited, READY_ATTEMPTS * READY_INTERVAL * 99 / 100);
+      EXPECT_LT(waited, FULL_READINESS_WAIT);
+    }
   }
 }
 

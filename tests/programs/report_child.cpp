@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/fatal_stop.h"
+#include "base/standard_error.h"
 #include "launcher/process_entry.h"
 #include "launcher/runtime_selection.h"
 #include "window/web_view/web_view_error.h"

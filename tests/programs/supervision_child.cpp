@@ -4,28 +4,18 @@
 //   contained    launch the server as the launcher does, in its job
 //   uncontained  only start the server process, without the job
 // Both wait for the server and then sleep until ended.
-//   short-local-address  read the port of a local address that is shorter
-//                        than its family's form (a fatal stop)
 #include <winsock2.h>
 
-#include <cstring>
 #include <string_view>
 
 #include "base/file_system.h"
-#include "launcher/paths.h"
+#include "launcher/installation_paths.h"
 #include "launcher/process_entry.h"
 #include "server/launch.h"
 #include "server/port_selection.h"
 #include "server/readiness.h"
 
 namespace {
-
-void read_short_local_address() {
-  std::byte address[128] = {};
-  const auto family = static_cast<std::uint16_t>(AF_INET);
-  std::memcpy(address, &family, sizeof family);
-  static_cast<void>(port_of_local_address(address, 8));
-}
 
 void supervise(bool contained) {
   const LocalPaths paths = local_paths(install_dir(), data_dir_base());
@@ -46,9 +36,7 @@ void supervise(bool contained) {
 int main(int argc, char** argv) {
   prepare_main_thread();
   const std::string_view mode = argc > 1 ? argv[1] : "";
-  if (mode == "short-local-address") {
-    read_short_local_address();
-  } else if (mode == "contained" || mode == "uncontained") {
+  if (mode == "contained" || mode == "uncontained") {
     supervise(mode == "contained");
   }
   return 2;

@@ -12,7 +12,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "launcher/reports.h"
+#include "base/fatal_stop.h"
+#include "base/standard_error.h"
 #include "window/toolkit/event_loop.h"
 #include "window/toolkit/main_window.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "launcher/paths.h"
+#include "launcher/installation_paths.h"
 #include "support/files.h"
 #include "support/native_process.h"
 

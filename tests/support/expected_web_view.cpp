@@ -3,21 +3,19 @@
 #include <string>
 #include <utility>
 
-namespace {
-
-TraceCall call(std::string name, std::vector<std::string> arguments = {}) {
-  return TraceCall{std::move(name), std::move(arguments)};
-}
-
-}  // namespace
-
-std::vector<TraceCall> expected_creation_calls(std::wstring_view language, std::wstring_view start_url) {
+std::vector<TraceCall> expected_environment_calls(std::wstring_view language) {
   return {
       call("CreateCoreWebView2EnvironmentWithOptions", {"null", "\"\""}),
       call("EnvironmentOptions.AdditionalBrowserArguments", {traced(EXPECTED_BROWSER_ARGUMENTS)}),
       call("EnvironmentOptions.Language", {traced(language)}),
       call("EnvironmentOptions.TargetCompatibleBrowserVersion", {traced(EXPECTED_TARGET_BROWSER_VERSION)}),
       call("EnvironmentOptions.AllowSingleSignOnUsingOSPrimaryAccount", {"FALSE"}),
+  };
+}
+
+std::vector<TraceCall> expected_creation_calls(std::wstring_view language, std::wstring_view start_url) {
+  std::vector<TraceCall> calls = expected_environment_calls(language);
+  const std::vector<TraceCall> after_environment = {
       call("CreateCoreWebView2ControllerOptions"),
       call("put_IsInPrivateModeEnabled", {"FALSE"}),
       call("CreateCoreWebView2ControllerWithOptions", {"parent=\"LumatroveWebViewHost\"", "InPrivate=FALSE"}),
@@ -36,6 +34,8 @@ std::vector<TraceCall> expected_creation_calls(std::wstring_view language, std::
       call("add_WebMessageReceived"),
       call("Navigate", {traced(start_url)}),
   };
+  calls.insert(calls.end(), after_environment.begin(), after_environment.end());
+  return calls;
 }
 
 TraceCall expected_bounds_call(const RECT& client) {

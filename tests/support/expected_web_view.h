@@ -27,6 +27,10 @@ inline constexpr wchar_t EXPECTED_IPC_SCRIPT[] =
 // list of preferred UI languages gives it (empty when it gives none).
 std::wstring preferred_ui_language();
 
+// The environment's creation and the options it reads, as the stand-in
+// runtime traces them; `language` is the environment's language option.
+std::vector<TraceCall> expected_environment_calls(std::wstring_view language);
+
 // The host's calls, as the stand-in runtime traces them, in a creation that
 // succeeds on a runtime offering every later interface, from the
 // environment up to the navigation to `start_url`; `language` is the

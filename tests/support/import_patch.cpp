@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/grown_text.h"
+#include "base/module_path.h"
 
 namespace {
 
@@ -29,11 +29,7 @@ void write_slot(void** slot, void* value) {
 }
 
 std::wstring file_name_of(HMODULE module) {
-  const std::wstring path = grown_text([module](wchar_t* buffer, DWORD size) {
-                              const DWORD length = GetModuleFileNameW(module, buffer, size);
-                              // A truncated path fills the whole buffer: ask for a larger one.
-                              return length == size ? size : length;
-                            }).value_or(std::wstring());
+  const std::wstring path = module_path(module).value_or(std::wstring());
   const std::wstring_view full = path;
   const size_t separator = full.find_last_of(L"\\/");
   return std::wstring(separator == std::wstring_view::npos ? full : full.substr(separator + 1));

@@ -2,6 +2,7 @@
 
 #include "base/file_system.h"
 #include "base/path.h"
+#include "standins/rove/switches.h"
 #include "standins/webview2/switches.h"
 #include "support/files.h"
 
@@ -104,12 +105,12 @@ ChildOptions Installation::program_options(const std::wstring& file_name) const 
   options.environment = {
       {L"LOCALAPPDATA", local_app_data_},
       {L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt},
-      {L"ROVE_STANDIN_LISTEN_DELAY_MS", std::nullopt},
-      {L"ROVE_STANDIN_EXIT_AT_ONCE", std::nullopt},
-      {L"ROVE_STANDIN_RECORD_DIR", std::nullopt},
-      {L"ROVE_STANDIN_BIND_DELAY_MS", std::nullopt},
-      {L"ROVE_STANDIN_CRASH_ON_REQUEST", std::nullopt},
-      {L"ROVE_STANDIN_LISTEN_AFTER", std::nullopt},
+      {ROVE_LISTEN_DELAY_VARIABLE, std::nullopt},
+      {ROVE_EXIT_AT_ONCE_VARIABLE, std::nullopt},
+      {ROVE_RECORD_DIR_VARIABLE, std::nullopt},
+      {ROVE_BIND_DELAY_VARIABLE, std::nullopt},
+      {ROVE_CRASH_ON_REQUEST_VARIABLE, std::nullopt},
+      {ROVE_LISTEN_AFTER_VARIABLE, std::nullopt},
       {STANDIN_TRACE_VARIABLE, std::nullopt},
       {STANDIN_NO_RUNTIME_VARIABLE, std::nullopt},
       {STANDIN_ENVIRONMENT_VERSION_VARIABLE, std::nullopt},

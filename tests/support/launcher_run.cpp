@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "standins/rove/switches.h"
 #include "support/files.h"
 #include "support/online_service.h"
 #include "support/test_constants.h"
@@ -40,7 +41,7 @@ ChildOptions with_standin_switches(ChildOptions options, const StandInSwitches& 
 }
 
 ChildOptions with_server_held(ChildOptions options, const Installation& installation) {
-  options.environment[L"ROVE_STANDIN_LISTEN_AFTER"] = server_release_file(installation);
+  options.environment[ROVE_LISTEN_AFTER_VARIABLE] = server_release_file(installation);
   return options;
 }
 
@@ -121,4 +122,12 @@ std::regex error_report_shape(std::string_view kind, std::string_view call, HRES
   const std::string quoted = R"("(?:[^"\\\n]|\\.)*")";
   return std::regex("Error: WebView2Error\\(" + regex_literal(kind) + " \\{ call: \"" + regex_literal(call) +
                     "\", hresult: " + hresult + ", message: " + quoted + " \\}\\)\n");
+}
+
+std::regex window_failure_report_shape(std::string_view code) {
+  return std::regex("\nthread 'main' \\([0-9]+\\) panicked at src/main/main\\.cpp:[0-9]+:[0-9]+:\n"
+                    "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
+                    "error: WindowsError \\{ code: " +
+                    std::string(code) + ", message: \"[^\n]*\" \\} \\}\n"
+                    "note: [^\n]+\n");
 }

@@ -94,3 +94,8 @@ class LocalLauncher {
 // error's description naming its kind, the call and the HRESULT with the
 // system's message, and one line feed.
 std::regex error_report_shape(std::string_view kind, std::string_view call, HRESULT result);
+
+// The fatal report of a main window that cannot be made, with the Windows
+// error `code` (a regular expression's text): the stop in main.cpp naming
+// the window's OsError, then the note line.
+std::regex window_failure_report_shape(std::string_view code);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Values the tests share.
 
 // How long tests wait for what they watch from outside. Generous bounds
@@ -24,3 +26,7 @@ inline constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
 // handler, and of one ended by the job's kill-on-close with the launcher.
 inline constexpr DWORD CLOSED_BY_HANDLER = 1;
 inline constexpr DWORD ENDED_BY_JOB = 0;
+
+// A path component of 100 letters: three of them make a path longer than
+// MAX_PATH.
+inline std::wstring long_component(wchar_t letter) { return std::wstring(100, letter); }

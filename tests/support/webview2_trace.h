@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One line of the stand-in WebView2 runtime's trace: the call (or event)
@@ -15,6 +16,11 @@ struct TraceCall {
 
   bool operator==(const TraceCall&) const = default;
 };
+
+// A traced call as the tests write the calls they expect.
+inline TraceCall call(std::string name, std::vector<std::string> arguments = {}) {
+  return TraceCall{std::move(name), std::move(arguments)};
+}
 
 // The trace file's calls in order; empty when there is no file.
 std::vector<TraceCall> read_trace(const std::wstring& path);

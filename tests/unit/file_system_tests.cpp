@@ -9,12 +9,7 @@
 #include "support/current_directory.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
-
-namespace {
-
-std::wstring long_component(wchar_t letter) { return std::wstring(100, letter); }
-
-}  // namespace
+#include "support/test_constants.h"
 
 TEST(IsDirectory, AcceptsDirectoriesAndLinksToThemOnly) {
   const TempDir temp;

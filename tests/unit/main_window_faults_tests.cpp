@@ -13,9 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/reports.h"
+#include "base/fatal_stop.h"
 #include "support/import_patch.h"
 #include "support/test_window.h"
+#include "support/window_hooks.h"
 #include "window/toolkit/event_loop.h"
 #include "window/toolkit/main_window.h"
 
@@ -32,7 +33,6 @@ using ComInitializeHook = Hook<"ole32.dll", "CoInitializeEx", decltype(CoInitial
 using CreateInstanceHook = Hook<"ole32.dll", "CoCreateInstance", decltype(CoCreateInstance)>;
 using OleInitializeHook = Hook<"ole32.dll", "OleInitialize", decltype(OleInitialize)>;
 using RegisterDragDropHook = Hook<"ole32.dll", "RegisterDragDrop", decltype(RegisterDragDrop)>;
-using SubclassHook = Hook<"comctl32.dll", "SetWindowSubclass", decltype(SetWindowSubclass)>;
 
 // What the window's set-up did, in order.
 std::vector<std::string> steps;
@@ -181,9 +181,9 @@ class WindowSetUpRecorder {
     steps.push_back("RegisterDragDrop(" + name_of(window) + ", " + (target != nullptr ? "a drop target" : "none") + ")");
     return RegisterDragDropHook::real(window, target);
   }};
-  SubclassHook subclass_{[](HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+  SetWindowSubclassHook subclass_{[](HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
     steps.push_back("SetWindowSubclass(" + name_of(window) + ")");
-    return SubclassHook::real(window, procedure, id, data);
+    return SetWindowSubclassHook::real(window, procedure, id, data);
   }};
 };
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "launcher/reports.h"
+#include "base/fatal_stop.h"
 #include "support/test_window.h"
 #include "unit/event_recorder.h"
 #include "window/toolkit/dark_mode.h"

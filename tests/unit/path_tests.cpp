@@ -4,12 +4,7 @@
 
 #include "base/path.h"
 #include "support/current_directory.h"
-
-namespace {
-
-std::wstring long_component(wchar_t letter) { return std::wstring(100, letter); }
-
-}  // namespace
+#include "support/test_constants.h"
 
 TEST(ParentPath, FollowsTheTextRules) {
   struct Case {

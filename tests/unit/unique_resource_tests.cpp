@@ -15,7 +15,7 @@ std::vector<int> closed_numbers;
 void close_number(int number) { closed_numbers.push_back(number); }
 
 // A kind with two invalid values, the first of them its empty value.
-using UniqueNumber = UniqueAny<int, &close_number, -1, 0>;
+using UniqueNumber = UniqueAny<int, &close_number, ALL_BITS_SET, 0>;
 
 bool is_open(HANDLE handle) {
   DWORD flags = 0;

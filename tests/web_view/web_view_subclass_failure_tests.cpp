@@ -9,13 +9,8 @@
 #include "support/standin_webview2.h"
 #include "support/temp_dir.h"
 #include "support/test_window.h"
+#include "support/window_hooks.h"
 #include "window/web_view/web_view.h"
-
-namespace {
-
-using SetWindowSubclassHook = Hook<"comctl32.dll", "SetWindowSubclass", decltype(SetWindowSubclass)>;
-
-}  // namespace
 
 TEST(WebViewFailure, AMainWindowThatCannotBeSubclassedGivesARealError) {
   const TempDir temp;

@@ -25,10 +25,6 @@ namespace {
 constexpr wchar_t LOCAL_URL[] = L"http://127.0.0.1:49152/lum";
 constexpr wchar_t ONLINE_URL[] = L"https://localhost/home";
 
-TraceCall call(std::string name, std::vector<std::string> arguments = {}) {
-  return TraceCall{std::move(name), std::move(arguments)};
-}
-
 std::vector<std::string> names_of(const std::vector<TraceCall>& calls) {
   std::vector<std::string> names;
   for (const TraceCall& traced_call : calls) {

@@ -2,6 +2,8 @@
 
 #include <dwmapi.h>
 
+#include <optional>
+
 #include "base/system_function.h"
 
 namespace {
@@ -31,13 +33,7 @@ Function uxtheme_function(WORD ordinal) {
   return system_library_function<Function>(L"uxtheme.dll", MAKEINTRESOURCEA(ordinal));
 }
 
-bool dark_mode_offered() {
-  const std::optional<DWORD> build = windows_10_build();
-  return build && *build >= FIRST_DARK_MODE_BUILD;
-}
-
-}  // namespace
-
+// The build number on Windows 10 and later; none on older systems.
 std::optional<DWORD> windows_10_build() {
   // RtlGetVersion reports the real version whatever the executable's
   // manifest says (this one has none).
@@ -49,6 +45,21 @@ std::optional<DWORD> windows_10_build() {
   }
   return version.dwBuildNumber;
 }
+
+// High contrast is on; a failing query counts as off.
+bool high_contrast_on() {
+  HIGHCONTRASTA high_contrast{};
+  high_contrast.cbSize = sizeof high_contrast;
+  return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof high_contrast, &high_contrast, 0) &&
+         (high_contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+bool dark_mode_offered() {
+  const std::optional<DWORD> build = windows_10_build();
+  return build && *build >= FIRST_DARK_MODE_BUILD;
+}
+
+}  // namespace
 
 void allow_dark_mode_for_process() {
   if (!dark_mode_offered()) {
@@ -101,13 +112,6 @@ bool dark_app_mode() {
       RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
                    L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &apps_use_light_theme, &size);
   return status == ERROR_SUCCESS && apps_use_light_theme == 0;
-}
-
-bool high_contrast_on() {
-  HIGHCONTRASTA high_contrast{};
-  high_contrast.cbSize = sizeof high_contrast;
-  return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof high_contrast, &high_contrast, 0) &&
-         (high_contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
 void apply_title_bar_theme(HWND window) {

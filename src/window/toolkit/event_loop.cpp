@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/fatal_stop.h"
 #include "base/window_class.h"
-#include "launcher/reports.h"
 #include "window/toolkit/dark_mode.h"
 #include "window/toolkit/dpi.h"
 #include "window/toolkit/os_error.h"

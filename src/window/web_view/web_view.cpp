@@ -22,7 +22,9 @@ constexpr bool is_identifier_character(char character) {
 
 // The name of the function a call expression calls: the identifier just
 // before its first parenthesis, e.g. "put_Bounds" for
-// "controller->put_Bounds(bounds)". Found while compiling.
+// "controller->put_Bounds(bounds)". Found while compiling, so that a report
+// names the call that failed as the platform's documentation does, and the
+// program holds only that name, not the whole expression's text.
 consteval std::string_view called_function(std::string_view call) {
   std::string_view callee = call.substr(0, call.find('('));
   while (!callee.empty() && callee.back() == ' ') {
@@ -59,17 +61,16 @@ static_assert(called_function("created.controller->get_CoreWebView2(created.web_
 // handed over none.
 #define RETURN_IF_NO_OBJECT(call, object) RETURN_IF_ERROR(check_object(called_function(#call), (call), (object)))
 
-// Returns the error of `call`, an asynchronous start, when it failed or when
-// its `completion`, waited for, brought an error.
-#define RETURN_IF_AWAIT_FAILED(call, completion) \
-  RETURN_IF_ERROR(await_completion(called_function(#call), (call), (completion)))
-
-// As RETURN_IF_AWAIT_FAILED, and also when the completion brought no object;
-// else `object` takes over the object.
-#define RETURN_IF_AWAIT_NO_OBJECT(call, completion, object) \
-  RETURN_IF_ERROR(await_object(called_function(#call), (call), (completion), (object)))
+// An asynchronous call as it started: its function's name and its HRESULT,
+// for wait_for_completion and wait_for_object.
+#define STARTED(call) StartedCall{called_function(#call), (call)}
 
 namespace {
+
+struct StartedCall {
+  std::string_view call;
+  HRESULT result;
+};
 
 // The error of a call that returned a failing HRESULT.
 [[nodiscard]] std::optional<WebViewError> check(std::string_view call, HRESULT result) {
@@ -107,27 +108,26 @@ template <typename Result>
 }
 
 // The error of an asynchronous call: it failed to start, or its completion,
-// waited for here, brought an error.
+// waited for here with the thread's messages pumped, brought an error.
 template <typename Completion>
-[[nodiscard]] std::optional<WebViewError> await_completion(std::string_view call, HRESULT start,
-                                                           Completion& completion) {
-  RETURN_IF_ERROR(check(call, start));
+[[nodiscard]] std::optional<WebViewError> wait_for_completion(const StartedCall& started, Completion& completion) {
+  RETURN_IF_ERROR(check(started.call, started.result));
   pump_messages_until(completion.arrived);
   if (FAILED(completion.error)) {
-    return WebViewError{call, completion.error, WebViewFailure::Completed};
+    return WebViewError{started.call, completion.error, WebViewFailure::Completed};
   }
   return std::nullopt;
 }
 
-// Waits for the completion of an asynchronous call that started, and takes
-// over the object it brings.
+// As wait_for_completion, and also when the completion brought no object;
+// else `object` takes over the object it brings.
 template <typename Handler, typename Object>
-[[nodiscard]] std::optional<WebViewError> await_object(std::string_view call, HRESULT start,
-                                                       ObjectCompletion<Handler, Object>& completion,
-                                                       UniqueComPtr<Object>& object) {
-  RETURN_IF_ERROR(await_completion(call, start, completion));
+[[nodiscard]] std::optional<WebViewError> wait_for_object(const StartedCall& started,
+                                                          ObjectCompletion<Handler, Object>& completion,
+                                                          UniqueComPtr<Object>& object) {
+  RETURN_IF_ERROR(wait_for_completion(started, completion));
   if (!completion.object) {
-    return WebViewError{call, E_POINTER, WebViewFailure::NullResult};
+    return WebViewError{started.call, E_POINTER, WebViewFailure::NullResult};
   }
   object = std::move(completion.object);
   return std::nullopt;
@@ -189,12 +189,22 @@ void register_host_window_class() {
   register_window_class(WEB_VIEW_HOST_CLASS, CS_HREDRAW | CS_VREDRAW, DefWindowProcW);
 }
 
+// The bounds of main_window's client area, (0, 0, width, height), or the
+// error of GetClientRect.
+[[nodiscard]] std::optional<WebViewError> read_client_bounds(HWND main_window, RECT& bounds) {
+  if (!client_bounds(main_window, bounds)) {
+    return win32_failure("GetClientRect");
+  }
+  return std::nullopt;
+}
+
 [[nodiscard]] std::optional<WebViewError> create_host_window(HWND main_window, HWND& host_window) {
-  RECT client;
-  RETURN_IF_WIN32_FALSE(GetClientRect(main_window, &client));
-  RETURN_IF_WIN32_FALSE(host_window = CreateWindowExW(0, WEB_VIEW_HOST_CLASS, L"", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE,
-                                                      0, 0, client.right - client.left, client.bottom - client.top,
-                                                      main_window, nullptr, GetModuleHandleW(nullptr), nullptr));
+  RECT bounds;
+  RETURN_IF_ERROR(read_client_bounds(main_window, bounds));
+  constexpr DWORD HOST_STYLE = WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE;
+  RETURN_IF_WIN32_FALSE(host_window = CreateWindowExW(0, WEB_VIEW_HOST_CLASS, L"", HOST_STYLE, 0, 0, bounds.right,
+                                                      bounds.bottom, main_window, nullptr, GetModuleHandleW(nullptr),
+                                                      nullptr));
   RETURN_IF_WIN32_FALSE(SetWindowPos(host_window, HWND_TOP, 0, 0, 0, 0,
                                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS));
   return std::nullopt;
@@ -206,8 +216,9 @@ void register_host_window_class() {
   // No browser folder: the loader picks the runtime (and honours
   // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER); an empty user data folder: the
   // runtime's default place.
-  RETURN_IF_AWAIT_NO_OBJECT(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", options.get(), completion.get()),
-                         *completion, environment);
+  RETURN_IF_ERROR(wait_for_object(
+      STARTED(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", options.get(), completion.get())), *completion,
+      environment));
   return std::nullopt;
 }
 
@@ -218,16 +229,16 @@ void register_host_window_class() {
   RETURN_IF_ERROR(query_later(environment, environment10));
   const UniqueComPtr<ControllerCompletion> completion(new ControllerCompletion);
   if (!environment10) {
-    RETURN_IF_AWAIT_NO_OBJECT(environment->CreateCoreWebView2Controller(host_window, completion.get()), *completion,
-                           controller);
+    RETURN_IF_ERROR(wait_for_object(STARTED(environment->CreateCoreWebView2Controller(host_window, completion.get())),
+                                    *completion, controller));
     return std::nullopt;
   }
   UniqueComPtr<ICoreWebView2ControllerOptions> options;
   RETURN_IF_NO_OBJECT(environment10->CreateCoreWebView2ControllerOptions(options.put()), options);
   RETURN_IF_FAILED(options->put_IsInPrivateModeEnabled(FALSE));
-  RETURN_IF_AWAIT_NO_OBJECT(
-      environment10->CreateCoreWebView2ControllerWithOptions(host_window, options.get(), completion.get()),
-      *completion, controller);
+  RETURN_IF_ERROR(wait_for_object(
+      STARTED(environment10->CreateCoreWebView2ControllerWithOptions(host_window, options.get(), completion.get())),
+      *completion, controller));
   return std::nullopt;
 }
 
@@ -242,16 +253,15 @@ void register_host_window_class() {
 
 [[nodiscard]] std::optional<WebViewError> inject_ipc_script(ICoreWebView2* web_view) {
   const UniqueComPtr<ScriptCompletion> completion(new ScriptCompletion);
-  RETURN_IF_AWAIT_FAILED(web_view->AddScriptToExecuteOnDocumentCreated(IPC_SCRIPT, completion.get()), *completion);
+  RETURN_IF_ERROR(wait_for_completion(
+      STARTED(web_view->AddScriptToExecuteOnDocumentCreated(IPC_SCRIPT, completion.get())), *completion));
   return std::nullopt;
 }
 
 [[nodiscard]] std::optional<WebViewError> fit_to_main_window(HWND main_window, HWND host_window,
                                                              ICoreWebView2Controller* controller) {
   RECT bounds;
-  if (!client_bounds(main_window, bounds)) {
-    return win32_failure("GetClientRect");
-  }
+  RETURN_IF_ERROR(read_client_bounds(main_window, bounds));
   RETURN_IF_FAILED(controller->put_Bounds(bounds));
   RETURN_IF_WIN32_FALSE(SetWindowPos(host_window, nullptr, 0, 0, bounds.right, bounds.bottom,
                                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS));

@@ -23,31 +23,7 @@
 // the moment it accepted its first connection (first_connection_at), so that
 // a benchmark can time what follows from there on the same clock.
 //
-// Test switches, from its own environment:
-//   ROVE_STANDIN_LISTEN_DELAY_MS=<n>  wait n milliseconds after writing the
-//                                     record before listening;
-//   ROVE_STANDIN_EXIT_AT_ONCE=<code>  exit with that status right after
-//                                     writing the record, without listening;
-//   ROVE_STANDIN_RECORD_DIR=<dir>     write the record into <dir> instead of
-//                                     the state directory (for a state
-//                                     directory that cannot hold it, or
-//                                     whose contents a test compares);
-//   ROVE_STANDIN_BIND_DELAY_MS=<n>    write the record (without a bound
-//                                     port) before binding, wait n
-//                                     milliseconds, then bind and write it
-//                                     again: a test learns the port in time
-//                                     to take it first;
-//   ROVE_STANDIN_LISTEN_AFTER=<path>  wait after writing the record until
-//                                     the file <path> exists before
-//                                     listening: a test that opens the
-//                                     server first holds on to it even when
-//                                     the launcher ends, and the job with it,
-//                                     as soon as the server listens;
-//   ROVE_STANDIN_CRASH_ON_REQUEST=1   crash with an unhandled access
-//                                     violation when the first request
-//                                     arrives (a bare connect, as the
-//                                     launcher's readiness wait makes, is
-//                                     no request).
+// Test switches, from its own environment: tests/standins/rove/switches.h.
 //
 // Exit statuses of its own: 2 for a command line it does not understand,
 // 3 when the address cannot be bound or listened on.
@@ -69,6 +45,7 @@
 #include "support/command_line_split.h"
 #include "support/precise_time.h"
 #include "support/rove_record.h"
+#include "switches.h"
 
 namespace {
 
@@ -486,9 +463,9 @@ int main() {
   record.webview2_folder = environment_value(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
   record.current_directory = current_directory();
   record.startup_flags = startup.dwFlags;
-  const std::wstring record_dir = environment_value(L"ROVE_STANDIN_RECORD_DIR").value_or(options->state_dir);
+  const std::wstring record_dir = environment_value(ROVE_RECORD_DIR_VARIABLE).value_or(options->state_dir);
 
-  if (const std::optional<unsigned> delay = environment_number(L"ROVE_STANDIN_BIND_DELAY_MS")) {
+  if (const std::optional<unsigned> delay = environment_number(ROVE_BIND_DELAY_VARIABLE)) {
     write_record(record_dir, record);
     Sleep(*delay);
   }
@@ -497,13 +474,13 @@ int main() {
   write_record(record_dir, record);
   write_to_standard_error(rove_standin_start_line(record.process_id, record.bound_port.value_or(0)));
 
-  if (const std::optional<unsigned> code = environment_number(L"ROVE_STANDIN_EXIT_AT_ONCE")) {
+  if (const std::optional<unsigned> code = environment_number(ROVE_EXIT_AT_ONCE_VARIABLE)) {
     return static_cast<int>(*code);
   }
-  if (const std::optional<unsigned> delay = environment_number(L"ROVE_STANDIN_LISTEN_DELAY_MS")) {
+  if (const std::optional<unsigned> delay = environment_number(ROVE_LISTEN_DELAY_VARIABLE)) {
     Sleep(*delay);
   }
-  if (const std::optional<std::wstring> signal = environment_value(L"ROVE_STANDIN_LISTEN_AFTER")) {
+  if (const std::optional<std::wstring> signal = environment_value(ROVE_LISTEN_AFTER_VARIABLE)) {
     while (GetFileAttributesW(signal->c_str()) == INVALID_FILE_ATTRIBUTES) {
       Sleep(SIGNAL_POLL_MS);
     }
@@ -513,7 +490,7 @@ int main() {
   }
   record.listening_since = precise_system_time();
   write_record(record_dir, record);
-  const bool crash_on_request = environment_number(L"ROVE_STANDIN_CRASH_ON_REQUEST") == 1u;
+  const bool crash_on_request = environment_number(ROVE_CRASH_ON_REQUEST_VARIABLE) == 1u;
   for (;;) {
     const UniqueSocket connection(accept(listener.get(), nullptr, nullptr));
     if (!connection) {

@@ -32,7 +32,7 @@
 //   (6.1.7601, Wine 8's default) and the loader runs the folder's runtime.
 #include <string>
 
-#include "module_file_name.h"
+#include "base/module_path.h"
 #include "standin.h"
 #include "switches.h"
 
@@ -43,7 +43,7 @@ constexpr std::string_view CREATE_ENVIRONMENT_INTERNAL = "CreateWebViewEnvironme
 // The runtime folder this library was loaded from: its path less
 // STANDIN_RUNTIME_LIBRARY.
 std::wstring runtime_folder() {
-  const std::wstring library = module_file_name(standin_module());
+  const std::wstring library = module_path(standin_module()).value_or(std::wstring());
   const std::wstring_view inside = STANDIN_RUNTIME_LIBRARY;
   return library.size() > inside.size() ? library.substr(0, library.size() - inside.size() - 1) : library;
 }

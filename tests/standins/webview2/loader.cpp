@@ -66,7 +66,7 @@
 
 #include <string>
 
-#include "module_file_name.h"
+#include "base/module_path.h"
 #include "standin.h"
 #include "switches.h"
 
@@ -77,7 +77,7 @@ constexpr wchar_t BROWSER_FOLDER_VARIABLE[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLD
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
 std::wstring program_directory() {
-  const std::wstring directory = module_file_name(nullptr);
+  const std::wstring directory = module_path(nullptr).value_or(std::wstring());
   return directory.substr(0, directory.find_last_of(L'\\'));
 }
 

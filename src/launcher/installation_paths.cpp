@@ -1,18 +1,11 @@
-#include "launcher/paths.h"
+#include "launcher/installation_paths.h"
 
 #include <windows.h>
 
 #include "base/grown_text.h"
+#include "base/module_path.h"
 #include "base/path.h"
 #include "base/text.h"
-
-std::optional<std::wstring> module_path() {
-  return grown_text([](wchar_t* buffer, DWORD size) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer, size);
-    // A truncated path fills the whole buffer: ask for a larger one.
-    return length == size ? size : length;
-  });
-}
 
 std::wstring install_dir_of(const std::optional<std::wstring>& module_path) {
   if (module_path) {
@@ -23,7 +16,7 @@ std::wstring install_dir_of(const std::optional<std::wstring>& module_path) {
   return L".";
 }
 
-std::wstring install_dir() { return install_dir_of(module_path()); }
+std::wstring install_dir() { return install_dir_of(module_path(nullptr)); }
 
 std::wstring data_dir_base() {
   DWORD error = ERROR_SUCCESS;

@@ -4,7 +4,9 @@
 
 #include <optional>
 
-#include "launcher/paths.h"
+#include "base/module_path.h"
+#include "launcher/installation_paths.h"
+#include "support/test_constants.h"
 
 namespace {
 
@@ -27,8 +29,6 @@ class ScopedVariable {
   const wchar_t* name_;
   std::optional<std::wstring> saved_;
 };
-
-std::wstring long_component(wchar_t letter) { return std::wstring(100, letter); }
 
 }  // namespace
 
@@ -55,8 +55,17 @@ TEST(InstallDir, OfThisProcessIsWhereItsExecutableLies) {
   wchar_t buffer[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
   const std::wstring expected(buffer, length);
-  ASSERT_EQ(module_path(), expected);
+  ASSERT_EQ(module_path(nullptr), expected);
   EXPECT_EQ(install_dir() + L"\\unit_tests.exe", expected);
+}
+
+TEST(ModulePath, IsTheFileOfTheModuleAsked) {
+  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  ASSERT_NE(kernel32, nullptr);
+  wchar_t buffer[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(kernel32, buffer, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(module_path(kernel32), std::wstring(buffer, length));
 }
 
 TEST(LocalPaths, AreBuiltFromInstallDirAndDataBase) {

@@ -4,11 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The launcher's own places: where it is installed and where its data goes.
-
-// The launcher's own executable path, whatever its length; none when the
-// system gives none.
-std::optional<std::wstring> module_path();
+// The installation's paths: where the launcher is installed, what lies
+// beside it, and where its data goes.
 
 // The directory of a module path; "." when there is no path or no directory.
 std::wstring install_dir_of(const std::optional<std::wstring>& module_path);
