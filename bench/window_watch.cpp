@@ -1,7 +1,7 @@
 #include "bench/window_watch.h"
 
 #include "support/precise_time.h"
-#include "support/process_usage.h"
+#include "support/system_conditions.h"
 
 namespace {
 
@@ -38,13 +38,38 @@ HWND visible_window_of(DWORD process_id, std::wstring_view title) {
 
 }  // namespace
 
-std::optional<WindowShown> wait_for_shown_window(HANDLE process, DWORD process_id, std::wstring_view title,
-                                                 DWORD timeout_ms) {
+WatchedProgram::WatchedProgram(const ChildOptions& options) : program_(options.program), process_(options) {}
+
+void WatchedProgram::find_linux_process() {
+  if (!linux_process_ && running_under_wine()) {
+    linux_process_ = linux_process_running(program_);
+  }
+}
+
+std::optional<ProcessUsage> WatchedProgram::usage() {
+  if (!running_under_wine()) {
+    return process_usage(process_.handle(), process_.id());
+  }
+  find_linux_process();
+  const std::optional<double> processor_ms = linux_process_ ? linux_processor_ms(*linux_process_) : std::nullopt;
+  const std::optional<double> memory_kib = private_memory_kib(process_.handle());
+  if (!processor_ms || !memory_kib) {
+    return std::nullopt;
+  }
+  return ProcessUsage{*processor_ms, *memory_kib};
+}
+
+std::optional<WindowShown> wait_for_shown_window(WatchedProgram& program, std::wstring_view title, DWORD timeout_ms) {
+  if (!program.process().started()) {
+    return std::nullopt;
+  }
+  const HANDLE process = program.process().handle();
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   while (GetTickCount64() < deadline) {
-    if (const HWND window = visible_window_of(process_id, title)) {
+    program.find_linux_process();
+    if (const HWND window = visible_window_of(program.process().id(), title)) {
       const std::uint64_t at = precise_system_time();
-      const std::optional<ProcessUsage> usage = process_usage(process, process_id);
+      const std::optional<ProcessUsage> usage = program.usage();
       if (!usage) {
         return std::nullopt;
       }

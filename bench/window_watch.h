@@ -4,7 +4,34 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "support/child_process.h"
+#include "support/process_usage.h"
+
+// A program the benchmark runs. Under Wine its processor time is read from
+// its Linux process at a nanosecond's resolution (support/process_usage.h);
+// elsewhere the system's own figure serves. One copy of a program runs at a
+// time, so that its path names its process.
+class WatchedProgram {
+ public:
+  explicit WatchedProgram(const ChildOptions& options);
+
+  [[nodiscard]] const ChildProcess& process() const { return process_; }
+
+  // Looks for its Linux process until found: before that, its processor
+  // time cannot be read under Wine. Cheap once found.
+  void find_linux_process();
+
+  // What it has used so far; none when it cannot be queried.
+  std::optional<ProcessUsage> usage();
+
+ private:
+  std::wstring program_;
+  ChildProcess process_;
+  std::optional<unsigned> linux_process_;
+};
 
 // The moment a process first shows a top-level window, as a driver outside
 // it sees that: checked every millisecond, so the moment is late by at most
@@ -15,7 +42,6 @@ struct WindowShown {
   double processor_ms = 0;  // the process's user + kernel time then
 };
 
-// Waits until the process shows a visible top-level window with this title;
+// Waits until the program shows a visible top-level window with this title;
 // none when it ends first, shows none within the time, or cannot be queried.
-std::optional<WindowShown> wait_for_shown_window(HANDLE process, DWORD process_id, std::wstring_view title,
-                                                 DWORD timeout_ms);
+std::optional<WindowShown> wait_for_shown_window(WatchedProgram& program, std::wstring_view title, DWORD timeout_ms);
