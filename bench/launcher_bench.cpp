@@ -397,6 +397,17 @@ void print_start_figures(const Figures& figures) {
 void print_processor_figures(const Figures& figures) {
   print_floor_figures("startup_cpu_ms", "", "ms", "processor time up to its visible window", figures,
                       &Figures::Floor::processor_ms);
+  // The launcher waits for the server without using the processor, so its
+  // starts at every delay are one sample, as many as each floor's.
+  Samples all_delays;
+  for (const Figures::PerDelay& per_delay : figures.delays) {
+    all_delays.values.insert(all_delays.values.end(), per_delay.processor_ms.values.begin(),
+                             per_delay.processor_ms.values.end());
+    all_delays.failed += per_delay.processor_ms.failed;
+  }
+  print_figure({"startup_cpu_ms", "delay=all", "ms", "Launcher: processor time up to its visible window (all delays)"},
+               all_delays);
+  print_floor_ratios("startup_cpu_ratio", "delay=all", all_delays, figures, &Figures::Floor::processor_ms);
   for (const Figures::PerDelay& per_delay : figures.delays) {
     const std::string delay = delay_qualifier(per_delay.delay_ms);
     print_figure({"startup_cpu_ms", delay, "ms",

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr DWORD CHECK_INTERVAL_MS = 1;
+// How often a program's new threads are looked for while it starts.
+constexpr ULONGLONG THREAD_FOLLOW_INTERVAL_MS = 10;
 
 struct WindowSearch {
   DWORD process_id;
@@ -38,11 +40,24 @@ HWND visible_window_of(DWORD process_id, std::wstring_view title) {
 
 }  // namespace
 
-WatchedProgram::WatchedProgram(const ChildOptions& options) : program_(options.program), process_(options) {}
+WatchedProgram::WatchedProgram(const ChildOptions& options)
+    : program_(options.program),
+      linux_processes_before_(running_under_wine() ? newest_linux_process().value_or(0) : 0),
+      process_(options) {}
 
-void WatchedProgram::find_linux_process() {
-  if (!linux_process_ && running_under_wine()) {
-    linux_process_ = linux_process_running(program_);
+void WatchedProgram::prepare_reading() {
+  if (!running_under_wine()) {
+    return;
+  }
+  if (!clock_) {
+    if (const std::optional<unsigned> linux_process = linux_process_running(program_, linux_processes_before_)) {
+      clock_.emplace(*linux_process);
+    }
+    return;
+  }
+  if (GetTickCount64() - threads_followed_at_ >= THREAD_FOLLOW_INTERVAL_MS) {
+    clock_->follow_new_threads();
+    threads_followed_at_ = GetTickCount64();
   }
 }
 
@@ -50,8 +65,10 @@ std::optional<ProcessUsage> WatchedProgram::usage() {
   if (!running_under_wine()) {
     return process_usage(process_.handle(), process_.id());
   }
-  find_linux_process();
-  const std::optional<double> processor_ms = linux_process_ ? linux_processor_ms(*linux_process_) : std::nullopt;
+  if (!clock_) {
+    prepare_reading();
+  }
+  const std::optional<double> processor_ms = clock_ ? clock_->processor_ms() : std::nullopt;
   const std::optional<double> memory_kib = private_memory_kib(process_.handle());
   if (!processor_ms || !memory_kib) {
     return std::nullopt;
@@ -66,7 +83,7 @@ std::optional<WindowShown> wait_for_shown_window(WatchedProgram& program, std::w
   const HANDLE process = program.process().handle();
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   while (GetTickCount64() < deadline) {
-    program.find_linux_process();
+    program.prepare_reading();
     if (const HWND window = visible_window_of(program.process().id(), title)) {
       const std::uint64_t at = precise_system_time();
       const std::optional<ProcessUsage> usage = program.usage();

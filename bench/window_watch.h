@@ -20,17 +20,21 @@ class WatchedProgram {
 
   [[nodiscard]] const ChildProcess& process() const { return process_; }
 
-  // Looks for its Linux process until found: before that, its processor
-  // time cannot be read under Wine. Cheap once found.
-  void find_linux_process();
+  // Under Wine: looks for its Linux process until found (before that, its
+  // processor time cannot be read), then now and then opens its new
+  // threads' counters, so that a reading does little more than read them.
+  void prepare_reading();
 
   // What it has used so far; none when it cannot be queried.
   std::optional<ProcessUsage> usage();
 
  private:
   std::wstring program_;
+  // The highest Linux process id before it started: its own is higher.
+  unsigned linux_processes_before_;
   ChildProcess process_;
-  std::optional<unsigned> linux_process_;
+  std::optional<LinuxProcessClock> clock_;
+  ULONGLONG threads_followed_at_ = 0;
 };
 
 // The moment a process first shows a top-level window, as a driver outside

@@ -157,6 +157,9 @@ bool all_digits(std::wstring_view name) {
   return !name.empty() && name.find_first_not_of(L"0123456789") == std::wstring_view::npos;
 }
 
+// The number an all-digit /proc entry names (processes and threads fit in 32 bits).
+unsigned number_of(const std::wstring& name) { return static_cast<unsigned>(std::stoul(name)); }
+
 // The names of the numbered entries of a /proc folder: processes or threads.
 std::vector<std::wstring> numbered_entries(const std::wstring& folder) {
   std::vector<std::wstring> names;
@@ -199,13 +202,24 @@ bool same_path(std::string_view left, std::string_view right) {
 
 }  // namespace
 
-std::optional<unsigned> linux_process_running(std::wstring_view program) {
+std::optional<unsigned> newest_linux_process() {
+  std::optional<unsigned> newest;
+  for (const std::wstring& name : numbered_entries(LINUX_PROC)) {
+    newest = std::max(newest.value_or(0), number_of(name));
+  }
+  return newest;
+}
+
+std::optional<unsigned> linux_process_running(std::wstring_view program, unsigned newer_than) {
   const std::string wanted = utf8_of(program);
   const std::optional<std::wstring> prefix = environment_variable(L"WINEPREFIX");
   const std::string prefix_entry = "WINEPREFIX=" + utf8_of(prefix.value_or(L""));
   std::optional<unsigned> latest;
   std::uint64_t latest_start = 0;
   for (const std::wstring& name : numbered_entries(LINUX_PROC)) {
+    if (number_of(name) <= newer_than) {
+      continue;
+    }
     const std::optional<std::string> command_line = read_file(LINUX_PROC + name + L"\\cmdline");
     if (!command_line || !same_path(first_argument(*command_line), wanted)) {
       continue;
@@ -217,26 +231,49 @@ std::optional<unsigned> linux_process_running(std::wstring_view program) {
     const std::optional<std::string> stat = read_file(LINUX_PROC + name + L"\\stat");
     const std::optional<std::uint64_t> start = stat ? stat_start_ticks(*stat) : std::nullopt;
     if (start && (!latest || *start >= latest_start)) {
-      latest = static_cast<unsigned>(std::stoul(name));
+      latest = number_of(name);
       latest_start = *start;
     }
   }
   return latest;
 }
 
-std::optional<double> linux_processor_ms(unsigned linux_process_id) {
-  const std::wstring tasks = LINUX_PROC + std::to_wstring(linux_process_id) + L"\\task";
+LinuxProcessClock::LinuxProcessClock(unsigned linux_process_id)
+    : tasks_(LINUX_PROC + std::to_wstring(linux_process_id) + L"\\task") {}
+
+void LinuxProcessClock::follow_new_threads() {
+  for (const std::wstring& thread : numbered_entries(tasks_)) {
+    if (threads_.find(thread) == threads_.end()) {
+      threads_.emplace(thread, UniqueFileHandle(CreateFileW((tasks_ + L"\\" + thread + L"\\schedstat").c_str(),
+                                                            GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    }
+  }
+}
+
+std::optional<double> LinuxProcessClock::processor_ms() {
+  follow_new_threads();
   std::uint64_t total_ns = 0;
   bool any = false;
-  for (const std::wstring& thread : numbered_entries(tasks)) {
-    const std::optional<std::string> schedstat = read_file(tasks + L"\\" + thread + L"\\schedstat");
-    if (const std::optional<std::uint64_t> running = schedstat ? schedstat_running_ns(*schedstat) : std::nullopt) {
-      total_ns += *running;
-      any = true;
+  for (const auto& [thread, schedstat] : threads_) {
+    // Read again from the start, the kernel writes the line anew; a thread
+    // that has ended gives none.
+    char line[256];
+    DWORD length = 0;
+    OVERLAPPED from_start{};
+    if (schedstat && ReadFile(schedstat.get(), line, sizeof line, &length, &from_start)) {
+      if (const std::optional<std::uint64_t> running = schedstat_running_ns(std::string_view(line, length))) {
+        total_ns += *running;
+        any = true;
+      }
     }
   }
   if (!any) {
     return std::nullopt;
   }
   return static_cast<double>(total_ns) / 1e6;
+}
+
+std::optional<double> linux_processor_ms(unsigned linux_process_id) {
+  return LinuxProcessClock(linux_process_id).processor_ms();
 }

@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/unique_handle.h"
 
 // What a process has used so far, read from outside it.
 struct ProcessUsage {
@@ -30,13 +33,36 @@ std::optional<double> private_memory_kib(HANDLE process);
 // started it. (The wine server opens the files, so Z:\proc\self is the
 // server's own.)
 
-// The Linux process id of the latest started process of this Wine prefix
-// that runs this program (its full Windows path, as started); none when
-// none runs, or not under Wine.
-std::optional<unsigned> linux_process_running(std::wstring_view program);
+// The highest Linux process id now running: the processes started later
+// have higher ones (until the ids wrap around, at the kernel's pid_max).
+std::optional<unsigned> newest_linux_process();
 
-// The time the Linux process's threads that still exist have spent on a
-// processor, in milliseconds; none when the process is gone.
+// The Linux process id of the latest started process of this Wine prefix
+// that runs this program (its full Windows path, as started), among those
+// with an id above newer_than; none when none runs, or not under Wine.
+std::optional<unsigned> linux_process_running(std::wstring_view program, unsigned newer_than = 0);
+
+// Reads the processor time of a Linux process's threads, keeping each
+// thread's schedstat open so that a reading costs one read a thread; a
+// thread that has ended no longer counts.
+class LinuxProcessClock {
+ public:
+  explicit LinuxProcessClock(unsigned linux_process_id);
+
+  // Opens the schedstat of the threads started since the last call, so that
+  // the next reading needs not.
+  void follow_new_threads();
+
+  // The time its threads have spent on a processor, in milliseconds; none
+  // when the process is gone.
+  std::optional<double> processor_ms();
+
+ private:
+  std::wstring tasks_;
+  std::map<std::wstring, UniqueFileHandle> threads_;
+};
+
+// The same, read once.
 std::optional<double> linux_processor_ms(unsigned linux_process_id);
 
 // The readings of /proc, apart for their tests.

@@ -95,9 +95,11 @@ class LinuxProcesses : public ::testing::Test {
 
   [[nodiscard]] std::wstring long_running() const { return folder_ / L"sleeper.exe"; }
 
-  [[nodiscard]] ChildProcess start_long_running() const {
+  // With an argument: the processor time it spends first, in milliseconds.
+  [[nodiscard]] ChildProcess start_long_running(const std::wstring& arguments = L"") const {
     ChildOptions options;
     options.program = long_running();
+    options.arguments = arguments;
     return ChildProcess(options);
   }
 
@@ -126,6 +128,10 @@ TEST_F(LinuxProcesses, TheProgramsPathFindsItsLatestCopy) {
   const std::optional<unsigned> later_id = wait_for_running(long_running(), first_id);
   ASSERT_TRUE(later_id.has_value());
   EXPECT_NE(*later_id, *first_id);
+  // Only processes with higher ids than the one given count.
+  EXPECT_EQ(linux_process_running(long_running(), *first_id), later_id);
+  EXPECT_FALSE(linux_process_running(long_running(), *later_id).has_value());
+  EXPECT_GE(newest_linux_process().value_or(0), *later_id);
 
   // Ending the later copy ends the Linux process found for it; the path
   // then leads to the first copy again.
@@ -137,12 +143,20 @@ TEST_F(LinuxProcesses, TheProgramsPathFindsItsLatestCopy) {
 }
 
 TEST_F(LinuxProcesses, ProcessorTimeAgreesWithTheSystemsTicksAndIsFinerThanThem) {
-  const ChildProcess program = start_long_running();
+  constexpr double SPENT_MS = 300;
+  const ChildProcess program = start_long_running(L"300");
   const std::optional<unsigned> linux_id = wait_for_running(long_running(), std::nullopt);
   ASSERT_TRUE(linux_id.has_value());
-  // Its start-up done, it sleeps: both counts stand still.
-  Sleep(500);
-  const std::optional<ProcessUsage> system_count = process_usage(program.handle(), program.id());
+  // Once it has spent its time it sleeps, and both counts stand still.
+  std::optional<ProcessUsage> system_count;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        system_count = process_usage(program.handle(), program.id());
+        return system_count && system_count->processor_ms >= SPENT_MS;
+      },
+      FIND_WAIT_MS));
+  Sleep(200);
+  system_count = process_usage(program.handle(), program.id());
   const std::optional<double> linux_ms = linux_processor_ms(*linux_id);
   ASSERT_TRUE(system_count && linux_ms);
   // The system counts each thread in 10 ms ticks.
@@ -150,10 +164,21 @@ TEST_F(LinuxProcesses, ProcessorTimeAgreesWithTheSystemsTicksAndIsFinerThanThem)
   const int threads = static_cast<int>(numbered_threads(*linux_id));
   ASSERT_GT(threads, 0);
   EXPECT_GT(*linux_ms, 0);
-  EXPECT_NEAR(*linux_ms, system_count->processor_ms, SYSTEM_TICK_MS * threads) << threads << " threads";
+  // Each thread's count in ticks may be short by up to a tick, and the
+  // kernel's split into user and system time by one more.
+  EXPECT_NEAR(*linux_ms, system_count->processor_ms, SYSTEM_TICK_MS * (threads + 1)) << threads << " threads";
   // A count in whole ticks would be a multiple of 10 ms.
   EXPECT_NE(std::fmod(*linux_ms, SYSTEM_TICK_MS), 0.0) << *linux_ms;
   EXPECT_FALSE(linux_processor_ms(0).has_value());
+
+  // A clock that keeps the threads' counters open reads the same time.
+  LinuxProcessClock clock(*linux_id);
+  const std::optional<double> first_reading = clock.processor_ms();
+  const std::optional<double> second_reading = clock.processor_ms();
+  ASSERT_TRUE(first_reading && second_reading);
+  EXPECT_NEAR(*first_reading, *linux_ms, 1.0);
+  EXPECT_GE(*second_reading, *first_reading);
+  EXPECT_FALSE(LinuxProcessClock(0).processor_ms().has_value());
 }
 
 }  // namespace
