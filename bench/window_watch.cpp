@@ -42,7 +42,7 @@ HWND visible_window_of(DWORD process_id, std::wstring_view title) {
 
 WatchedProgram::WatchedProgram(const ChildOptions& options)
     : program_(options.program),
-      linux_processes_before_(running_under_wine() ? newest_linux_process().value_or(0) : 0),
+      linux_processes_before_(running_under_wine() ? linux_processes() : std::vector<unsigned>{}),
       process_(options) {}
 
 void WatchedProgram::prepare_reading() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/process_usage.h"
@@ -30,8 +31,8 @@ class WatchedProgram {
 
  private:
   std::wstring program_;
-  // The highest Linux process id before it started: its own is higher.
-  unsigned linux_processes_before_;
+  // The Linux processes that ran before it started: its own is not one.
+  std::vector<unsigned> linux_processes_before_;
   ChildProcess process_;
   std::optional<LinuxProcessClock> clock_;
   ULONGLONG threads_followed_at_ = 0;

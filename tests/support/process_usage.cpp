@@ -202,22 +202,23 @@ bool same_path(std::string_view left, std::string_view right) {
 
 }  // namespace
 
-std::optional<unsigned> newest_linux_process() {
-  std::optional<unsigned> newest;
+std::vector<unsigned> linux_processes() {
+  std::vector<unsigned> ids;
   for (const std::wstring& name : numbered_entries(LINUX_PROC)) {
-    newest = std::max(newest.value_or(0), number_of(name));
+    ids.push_back(number_of(name));
   }
-  return newest;
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
-std::optional<unsigned> linux_process_running(std::wstring_view program, unsigned newer_than) {
+std::optional<unsigned> linux_process_running(std::wstring_view program, const std::vector<unsigned>& running_before) {
   const std::string wanted = utf8_of(program);
   const std::optional<std::wstring> prefix = environment_variable(L"WINEPREFIX");
   const std::string prefix_entry = "WINEPREFIX=" + utf8_of(prefix.value_or(L""));
   std::optional<unsigned> latest;
   std::uint64_t latest_start = 0;
   for (const std::wstring& name : numbered_entries(LINUX_PROC)) {
-    if (number_of(name) <= newer_than) {
+    if (std::binary_search(running_before.begin(), running_before.end(), number_of(name))) {
       continue;
     }
     const std::optional<std::string> command_line = read_file(LINUX_PROC + name + L"\\cmdline");

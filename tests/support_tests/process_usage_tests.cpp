@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/unique_handle.h"
 #include "support/child_process.h"
@@ -124,14 +126,15 @@ TEST_F(LinuxProcesses, TheProgramsPathFindsItsLatestCopy) {
   const ChildProcess first = start_long_running();
   const std::optional<unsigned> first_id = wait_for_running(long_running(), std::nullopt);
   ASSERT_TRUE(first_id.has_value());
+  const std::vector<unsigned> before_later = linux_processes();
   std::optional<ChildProcess> later(start_long_running());
   const std::optional<unsigned> later_id = wait_for_running(long_running(), first_id);
   ASSERT_TRUE(later_id.has_value());
   EXPECT_NE(*later_id, *first_id);
-  // Only processes with higher ids than the one given count.
-  EXPECT_EQ(linux_process_running(long_running(), *first_id), later_id);
-  EXPECT_FALSE(linux_process_running(long_running(), *later_id).has_value());
-  EXPECT_GE(newest_linux_process().value_or(0), *later_id);
+  // The processes that ran before are left out.
+  EXPECT_TRUE(std::binary_search(before_later.begin(), before_later.end(), *first_id));
+  EXPECT_EQ(linux_process_running(long_running(), before_later), later_id);
+  EXPECT_FALSE(linux_process_running(long_running(), linux_processes()).has_value());
 
   // Ending the later copy ends the Linux process found for it; the path
   // then leads to the first copy again.
