@@ -50,7 +50,7 @@
 
 namespace {
 
-constexpr int DEFAULT_REPETITIONS = 5;
+constexpr int DEFAULT_REPETITIONS = 15;
 constexpr unsigned SERVER_DELAYS_MS[] = {0, 500, 1500};
 constexpr DWORD WINDOW_WAIT_MS = 60000;
 constexpr DWORD RECORD_WAIT_MS = 10000;
