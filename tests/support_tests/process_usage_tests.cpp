@@ -41,8 +41,12 @@ TEST(ProcReadings, SchedstatGivesItsFirstField) {
     std::optional<std::uint64_t> running_ns;
   };
   const Case cases[] = {
-      {"1234567 890 12\n", 1234567}, {"0 0 0\n", 0}, {"18446744073709551615 1 1", 18446744073709551615u},
-      {"", std::nullopt},           {"x 1 2\n", std::nullopt}, {"12x 1 2\n", std::nullopt},
+      {"1234567 890 12\n", 1234567},
+      {"0 0 0\n", 0},
+      {"18446744073709551615 1 1", 18446744073709551615u},
+      {"", std::nullopt},
+      {"x 1 2\n", std::nullopt},
+      {"12x 1 2\n", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(schedstat_running_ns(c.text), c.running_ns) << c.text;
@@ -108,8 +112,7 @@ class LinuxProcesses : public ::testing::Test {
   // The Linux process of the program once it is not the one seen before.
   static std::optional<unsigned> wait_for_running(const std::wstring& program, std::optional<unsigned> before) {
     std::optional<unsigned> found;
-    wait_until([&] { return (found = linux_process_running(program)).has_value() && found != before; },
-               FIND_WAIT_MS);
+    wait_until([&] { return (found = linux_process_running(program)).has_value() && found != before; }, FIND_WAIT_MS);
     return found;
   }
 
