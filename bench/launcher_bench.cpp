@@ -51,7 +51,7 @@
 
 namespace {
 
-constexpr int DEFAULT_REPETITIONS = 5;
+constexpr int DEFAULT_REPETITIONS = 15;
 constexpr unsigned SERVER_DELAYS_MS[] = {0, 500, 1500};
 constexpr DWORD WINDOW_WAIT_MS = 60000;
 constexpr DWORD RECORD_WAIT_MS = 10000;
@@ -170,7 +170,7 @@ void forget_server_record(const Installation& installation) {
 
 // Ends the launcher and waits until its job has ended the server too, so
 // that nothing of one run is left running in the next.
-void end_launcher(std::optional<ChildProcess>& launcher, const std::optional<RoveRecord>& record) {
+void end_launcher(std::optional<WatchedProgram>& launcher, const std::optional<RoveRecord>& record) {
   std::optional<WatchedServer> server;
   if (record) {
     server.emplace(record->process_id);
@@ -186,15 +186,10 @@ struct FloorStart {
   double processor_ms;
 };
 
-std::optional<WindowShown> wait_for_floor_window(const ChildProcess& program, const FloorProgram& floor) {
-  return program.started() ? wait_for_shown_window(program.handle(), program.id(), floor.title, WINDOW_WAIT_MS)
-                           : std::nullopt;
-}
-
 std::optional<FloorStart> time_floor_program(const Installation& installation, const FloorProgram& floor) {
   const std::uint64_t started = precise_system_time();
-  ChildProcess program(installation.program_options(std::wstring(floor.file_name)));
-  const std::optional<WindowShown> shown = wait_for_floor_window(program, floor);
+  WatchedProgram program(installation.program_options(std::wstring(floor.file_name)));
+  const std::optional<WindowShown> shown = wait_for_shown_window(program, floor.title, WINDOW_WAIT_MS);
   if (!shown) {
     note("a floor program showed no window");
     return std::nullopt;
@@ -221,13 +216,13 @@ std::optional<LauncherStart> time_launcher(const Installation& installation, uns
   }
   forget_server_record(installation);
   const std::uint64_t started = precise_system_time();
-  std::optional<ChildProcess> launcher(std::in_place, launcher_options(installation, server_delay_ms));
-  if (!launcher->started()) {
+  std::optional<WatchedProgram> launcher(std::in_place, launcher_options(installation, server_delay_ms));
+  if (!launcher->process().started()) {
     note("the launcher did not start");
     return std::nullopt;
   }
   const std::optional<WindowShown> shown =
-      wait_for_shown_window(launcher->handle(), launcher->id(), LAUNCHER_TITLE, WINDOW_WAIT_MS);
+      wait_for_shown_window(*launcher, LAUNCHER_TITLE, WINDOW_WAIT_MS);
   const std::optional<RoveRecord> record = wait_for_rove_record_that(
       installation.state_dir(), RECORD_WAIT_MS,
       [](const RoveRecord& written) { return written.listening_since && written.first_connection_at; });
@@ -271,9 +266,8 @@ struct IdleWatch {
   std::optional<ProcessUsage> after;
 };
 
-IdleWatch watch_coming_up(const ChildProcess& program, std::wstring_view title, bool shows_page) {
-  const std::optional<WindowShown> shown =
-      program.started() ? wait_for_shown_window(program.handle(), program.id(), title, WINDOW_WAIT_MS) : std::nullopt;
+IdleWatch watch_coming_up(WatchedProgram& program, std::wstring_view title, bool shows_page) {
+  const std::optional<WindowShown> shown = wait_for_shown_window(program, title, WINDOW_WAIT_MS);
   IdleWatch watch;
   watch.up = shown && (!shows_page || wait_until([&shown] { return find_standin_page(shown->window) != nullptr; },
                                                  PAGE_WAIT_MS));
@@ -299,11 +293,11 @@ void measure_idle(const Installation& installation, Figures& figures) {
     return;
   }
   forget_server_record(installation);
-  std::vector<ChildProcess> floors;
+  std::vector<WatchedProgram> floors;
   for (const FloorProgram& floor : FLOOR_PROGRAMS) {
     floors.emplace_back(installation.program_options(std::wstring(floor.file_name)));
   }
-  std::optional<ChildProcess> launcher(std::in_place, launcher_options(installation, 0));
+  std::optional<WatchedProgram> launcher(std::in_place, launcher_options(installation, 0));
   std::array<IdleWatch, FLOOR_PROGRAMS.size()> floor_watches;
   bool floors_up = true;
   for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
@@ -316,17 +310,17 @@ void measure_idle(const Installation& installation, Figures& figures) {
   if (!launcher_watch.up || !floors_up) {
     note(!launcher_watch.up ? "the launcher's page never came up" : "a floor program did not come up");
   }
-  std::vector<std::pair<const ChildProcess*, IdleWatch*>> watched{{&*launcher, &launcher_watch}};
+  std::vector<std::pair<WatchedProgram*, IdleWatch*>> watched{{&*launcher, &launcher_watch}};
   for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
     watched.emplace_back(&floors[floor], &floor_watches[floor]);
   }
   Sleep(IDLE_SETTLE_MS);
   for (const auto& [program, watch] : watched) {
-    watch->before = process_usage(program->handle(), program->id());
+    watch->before = program->usage();
   }
   Sleep(IDLE_SPAN_MS);
   for (const auto& [program, watch] : watched) {
-    watch->after = process_usage(program->handle(), program->id());
+    watch->after = program->usage();
   }
   add_idle_samples(launcher_watch, figures.idle_processor_ms, figures.private_kib);
   for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
@@ -346,10 +340,10 @@ void print_ratio(const std::string& name, const std::string& qualifiers, const s
 
 // The launcher's figure as ratios to each floor's.
 void print_floor_ratios(const std::string& name, const std::string& qualifiers, const Samples& launcher,
-                        const Figures& figures, Samples Figures::Floor::*figure) {
+                        const Figures& figures, Samples Figures::Floor::*figure, const std::string& note = "") {
   for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
     print_ratio(name + FLOOR_PROGRAMS[floor].ratio_suffix, qualifiers,
-                std::string("  ratio to ") + FLOOR_PROGRAMS[floor].ratio_label, launcher,
+                std::string("  ratio to ") + FLOOR_PROGRAMS[floor].ratio_label + note, launcher,
                 figures.floors[floor].*figure);
   }
 }
@@ -393,13 +387,28 @@ void print_start_figures(const Figures& figures) {
                  per_delay.after_connect_ms);
     print_figure({"launcher_start_to_window_ms", delay, "ms", "Launcher: process start to visible window" + label},
                  per_delay.after_start_ms);
-    print_floor_ratios("start_to_window_ratio", delay, per_delay.after_start_ms, figures, &Figures::Floor::shown_ms);
+    // The launcher's start includes its wait for the server's readiness,
+    // which no floor has: these ratios say what that wait costs, not what
+    // the window costs.
+    print_floor_ratios("start_with_server_wait_to_window_ratio", delay, per_delay.after_start_ms, figures,
+                       &Figures::Floor::shown_ms, " (the launcher's includes its wait for the server)");
   }
 }
 
 void print_processor_figures(const Figures& figures) {
   print_floor_figures("startup_cpu_ms", "", "ms", "processor time up to its visible window", figures,
                       &Figures::Floor::processor_ms);
+  // The launcher waits for the server without using the processor, so its
+  // starts at every delay are one sample, as many as each floor's.
+  Samples all_delays;
+  for (const Figures::PerDelay& per_delay : figures.delays) {
+    all_delays.values.insert(all_delays.values.end(), per_delay.processor_ms.values.begin(),
+                             per_delay.processor_ms.values.end());
+    all_delays.failed += per_delay.processor_ms.failed;
+  }
+  print_figure({"startup_cpu_ms", "delay=all", "ms", "Launcher: processor time up to its visible window (all delays)"},
+               all_delays);
+  print_floor_ratios("startup_cpu_ratio", "delay=all", all_delays, figures, &Figures::Floor::processor_ms);
   for (const Figures::PerDelay& per_delay : figures.delays) {
     const std::string delay = delay_qualifier(per_delay.delay_ms);
     print_figure({"startup_cpu_ms", delay, "ms",

@@ -4,7 +4,39 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/process_usage.h"
+
+// A program the benchmark runs. Under Wine its processor time is read from
+// its Linux process at a nanosecond's resolution (support/process_usage.h);
+// elsewhere the system's own figure serves. One copy of a program runs at a
+// time, so that its path names its process.
+class WatchedProgram {
+ public:
+  explicit WatchedProgram(const ChildOptions& options);
+
+  [[nodiscard]] const ChildProcess& process() const { return process_; }
+
+  // Under Wine: looks for its Linux process until found (before that, its
+  // processor time cannot be read), then now and then opens its new
+  // threads' counters, so that a reading does little more than read them.
+  void prepare_reading();
+
+  // What it has used so far; none when it cannot be queried.
+  std::optional<ProcessUsage> usage();
+
+ private:
+  std::wstring program_;
+  // The Linux processes that ran before it started: its own is not one.
+  std::vector<unsigned> linux_processes_before_;
+  ChildProcess process_;
+  std::optional<LinuxProcessClock> clock_;
+  ULONGLONG threads_followed_at_ = 0;
+};
 
 // The moment a process first shows a top-level window, as a driver outside
 // it sees that: checked every millisecond, so the moment is late by at most
@@ -15,7 +47,6 @@ struct WindowShown {
   double processor_ms = 0;  // the process's user + kernel time then
 };
 
-// Waits until the process shows a visible top-level window with this title;
+// Waits until the program shows a visible top-level window with this title;
 // none when it ends first, shows none within the time, or cannot be queried.
-std::optional<WindowShown> wait_for_shown_window(HANDLE process, DWORD process_id, std::wstring_view title,
-                                                 DWORD timeout_ms);
+std::optional<WindowShown> wait_for_shown_window(WatchedProgram& program, std::wstring_view title, DWORD timeout_ms);

@@ -3,7 +3,12 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
 #include "base/unique_handle.h"
+#include "support/files.h"
 #include "support/system_conditions.h"
 
 namespace {
@@ -62,9 +67,11 @@ std::optional<double> processor_ms(HANDLE process, DWORD process_id) {
   return under_wine ? thread_times_ms(process_id) : process_times_ms(process);
 }
 
+}  // namespace
+
 // Windows gives the commit charge in both PrivateUsage and PagefileUsage;
 // Wine fills only PagefileUsage, with the Linux process's anonymous memory.
-std::optional<double> private_kib(HANDLE process) {
+std::optional<double> private_memory_kib(HANDLE process) {
   PROCESS_MEMORY_COUNTERS_EX memory{};
   memory.cb = sizeof memory;
   if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
@@ -74,13 +81,200 @@ std::optional<double> private_kib(HANDLE process) {
   return static_cast<double>(private_bytes) / 1024.0;
 }
 
-}  // namespace
-
 std::optional<ProcessUsage> process_usage(HANDLE process, DWORD process_id) {
   const std::optional<double> processor = processor_ms(process, process_id);
-  const std::optional<double> memory = private_kib(process);
+  const std::optional<double> memory = private_memory_kib(process);
   if (!processor || !memory) {
     return std::nullopt;
   }
   return ProcessUsage{*processor, *memory};
+}
+
+std::optional<std::uint64_t> schedstat_running_ns(std::string_view schedstat) {
+  std::uint64_t running = 0;
+  const char* const end = schedstat.data() + schedstat.size();
+  const auto [stop, error] = std::from_chars(schedstat.data(), end, running);
+  if (error != std::errc() || stop == schedstat.data() || (stop != end && *stop != ' ' && *stop != '\n')) {
+    return std::nullopt;
+  }
+  return running;
+}
+
+std::optional<std::uint64_t> stat_start_ticks(std::string_view stat) {
+  constexpr int START_FIELD = 22;
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string_view::npos) {
+    return std::nullopt;
+  }
+  // After the name: " <field 3> <field 4> ...".
+  std::size_t at = name_end + 1;
+  for (int field = 3; field <= START_FIELD; ++field) {
+    if (at >= stat.size() || stat[at] != ' ') {
+      return std::nullopt;
+    }
+    const std::size_t begin = at + 1;
+    at = stat.find(' ', begin);
+    if (at == std::string_view::npos) {
+      at = stat.size();
+    }
+    if (field == START_FIELD) {
+      std::uint64_t ticks = 0;
+      const char* const last = stat.data() + at;
+      const auto [stop, error] = std::from_chars(stat.data() + begin, last, ticks);
+      if (error != std::errc() || stop != last) {
+        return std::nullopt;
+      }
+      return ticks;
+    }
+  }
+  return std::nullopt;
+}
+
+bool nul_separated_holds(std::string_view list, std::string_view entry) {
+  while (!list.empty()) {
+    const std::size_t end = list.find('\0');
+    if (list.substr(0, end) == entry) {
+      return true;
+    }
+    if (end == std::string_view::npos) {
+      return false;
+    }
+    list.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+std::string_view first_argument(std::string_view command_line) {
+  return command_line.substr(0, command_line.find('\0'));
+}
+
+namespace {
+
+// Wine's drive Z: is the Linux root.
+const std::wstring LINUX_PROC = L"Z:\\proc\\";
+
+bool all_digits(std::wstring_view name) {
+  return !name.empty() && name.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+}
+
+// The number an all-digit /proc entry names (processes and threads fit in 32 bits).
+unsigned number_of(const std::wstring& name) { return static_cast<unsigned>(std::stoul(name)); }
+
+// The names of the numbered entries of a /proc folder: processes or threads.
+std::vector<std::wstring> numbered_entries(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry{};
+  const UniqueFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+  if (!search) {
+    return names;
+  }
+  do {
+    if (all_digits(entry.cFileName)) {
+      names.emplace_back(entry.cFileName);
+    }
+  } while (FindNextFileW(search.get(), &entry));
+  return names;
+}
+
+std::string utf8_of(std::wstring_view text) {
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+std::optional<std::wstring> environment_variable(const wchar_t* name) {
+  wchar_t value[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return std::nullopt;
+  }
+  return std::wstring(value, length);
+}
+
+// Windows paths compare without regard to the case of ASCII letters.
+bool same_path(std::string_view left, std::string_view right) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return left.size() == right.size() &&
+         std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+}  // namespace
+
+std::vector<unsigned> linux_processes() {
+  std::vector<unsigned> ids;
+  for (const std::wstring& name : numbered_entries(LINUX_PROC)) {
+    ids.push_back(number_of(name));
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::optional<unsigned> linux_process_running(std::wstring_view program, const std::vector<unsigned>& running_before) {
+  const std::string wanted = utf8_of(program);
+  const std::optional<std::wstring> prefix = environment_variable(L"WINEPREFIX");
+  const std::string prefix_entry = "WINEPREFIX=" + utf8_of(prefix.value_or(L""));
+  std::optional<unsigned> latest;
+  std::uint64_t latest_start = 0;
+  for (const std::wstring& name : numbered_entries(LINUX_PROC)) {
+    if (std::binary_search(running_before.begin(), running_before.end(), number_of(name))) {
+      continue;
+    }
+    const std::optional<std::string> command_line = read_file(LINUX_PROC + name + L"\\cmdline");
+    if (!command_line || !same_path(first_argument(*command_line), wanted)) {
+      continue;
+    }
+    const std::optional<std::string> environment = read_file(LINUX_PROC + name + L"\\environ");
+    if (prefix && (!environment || !nul_separated_holds(*environment, prefix_entry))) {
+      continue;
+    }
+    const std::optional<std::string> stat = read_file(LINUX_PROC + name + L"\\stat");
+    const std::optional<std::uint64_t> start = stat ? stat_start_ticks(*stat) : std::nullopt;
+    if (start && (!latest || *start >= latest_start)) {
+      latest = number_of(name);
+      latest_start = *start;
+    }
+  }
+  return latest;
+}
+
+LinuxProcessClock::LinuxProcessClock(unsigned linux_process_id)
+    : tasks_(LINUX_PROC + std::to_wstring(linux_process_id) + L"\\task") {}
+
+void LinuxProcessClock::follow_new_threads() {
+  for (const std::wstring& thread : numbered_entries(tasks_)) {
+    if (threads_.find(thread) == threads_.end()) {
+      threads_.emplace(thread, UniqueFileHandle(CreateFileW((tasks_ + L"\\" + thread + L"\\schedstat").c_str(),
+                                                            GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    }
+  }
+}
+
+std::optional<double> LinuxProcessClock::processor_ms() {
+  follow_new_threads();
+  std::uint64_t total_ns = 0;
+  bool any = false;
+  for (const auto& [thread, schedstat] : threads_) {
+    // Read again from the start, the kernel writes the line anew; a thread
+    // that has ended gives none.
+    char line[256];
+    DWORD length = 0;
+    OVERLAPPED from_start{};
+    if (schedstat && ReadFile(schedstat.get(), line, sizeof line, &length, &from_start)) {
+      if (const std::optional<std::uint64_t> running = schedstat_running_ns(std::string_view(line, length))) {
+        total_ns += *running;
+        any = true;
+      }
+    }
+  }
+  if (!any) {
+    return std::nullopt;
+  }
+  return static_cast<double>(total_ns) / 1e6;
+}
+
+std::optional<double> linux_processor_ms(unsigned linux_process_id) {
+  return LinuxProcessClock(linux_process_id).processor_ms();
 }

@@ -2,7 +2,14 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/unique_handle.h"
 
 // What a process has used so far, read from outside it.
 struct ProcessUsage {
@@ -10,5 +17,66 @@ struct ProcessUsage {
   double private_kib = 0;   // committed private memory
 };
 
-// None when the process cannot be queried.
+// None when the process cannot be queried. Under Wine the processor time
+// counts in the Linux kernel's 10 ms ticks.
 std::optional<ProcessUsage> process_usage(HANDLE process, DWORD process_id);
+
+// Its committed private memory alone; none when it cannot be queried.
+std::optional<double> private_memory_kib(HANDLE process);
+
+// Processor time at a nanosecond's resolution, for the benchmarks, read
+// under Wine from the Linux side through Wine's drive Z: (the Linux root):
+// the time each of the Linux process's threads has spent on a processor,
+// the first field of /proc/<pid>/task/<tid>/schedstat. Wine gives no call
+// that names another process's Linux process id; the Linux process is found
+// by what Wine makes of it: its first argument is the program's Windows
+// path, and its environment holds the Wine prefix of the process that
+// started it. (The wine server opens the files, so Z:\proc\self is the
+// server's own.)
+
+// The Linux process ids now running, in increasing order. (The ids wrap
+// around at the kernel's pid_max, 32768 by default: a later process may
+// have a lower id.)
+std::vector<unsigned> linux_processes();
+
+// The Linux process id of the latest started process of this Wine prefix
+// that runs this program (its full Windows path, as started), leaving out
+// the processes that ran before (linux_processes(), taken before it
+// started); none when none runs, or not under Wine.
+std::optional<unsigned> linux_process_running(std::wstring_view program,
+                                              const std::vector<unsigned>& running_before = {});
+
+// Reads the processor time of a Linux process's threads, keeping each
+// thread's schedstat open so that a reading costs one read a thread; a
+// thread that has ended no longer counts.
+class LinuxProcessClock {
+ public:
+  explicit LinuxProcessClock(unsigned linux_process_id);
+
+  // Opens the schedstat of the threads started since the last call, so that
+  // the next reading needs not.
+  void follow_new_threads();
+
+  // The time its threads have spent on a processor, in milliseconds; none
+  // when the process is gone.
+  std::optional<double> processor_ms();
+
+ private:
+  std::wstring tasks_;
+  std::map<std::wstring, UniqueFileHandle> threads_;
+};
+
+// The same, read once.
+std::optional<double> linux_processor_ms(unsigned linux_process_id);
+
+// The readings of /proc, apart for their tests.
+// The first field of a schedstat line: nanoseconds on a processor.
+std::optional<std::uint64_t> schedstat_running_ns(std::string_view schedstat);
+// Field 22 of a /proc/<pid>/stat line, the start time in clock ticks since
+// the boot; the name in parentheses (field 2) may hold spaces and ')'.
+std::optional<std::uint64_t> stat_start_ticks(std::string_view stat);
+// Whether a NUL-separated list (an environment, a command line) holds this
+// entry whole.
+bool nul_separated_holds(std::string_view list, std::string_view entry);
+// The first entry of a NUL-separated command line.
+std::string_view first_argument(std::string_view command_line);
