@@ -286,7 +286,10 @@ WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
   }
   ICoreWebView2Controller* const controller = created.controller.get();
   RETURN_IF_FAILED(controller->put_IsVisible(TRUE));
-  RETURN_IF_FAILED(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
+  // The runtime refuses the focus (E_INVALIDARG) while main_window cannot
+  // take it, for instance while minimized; the page stays all the same, and
+  // the subclass moves the focus in on the next WM_SETFOCUS.
+  static_cast<void>(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
   RETURN_IF_ERROR(fit_to_main_window(main_window, created.host_window, controller));
   // The subclass now lasts as long as main_window.
   static_cast<void>(subclass.release());
