@@ -86,6 +86,9 @@ struct LauncherEndCase {
   // The web view's creation failed with this; none: nothing is reported.
   std::optional<CreationError> creation_error = std::nullopt;
   bool server_crashes_on_request = false;
+  // A file where the runtime's default user data folder goes
+  // ("<launcher's path>.WebView2").
+  bool file_at_user_data_folder = false;
   // The act needs the window in the foreground.
   bool needs_foreground = false;
   // The row's web view finds no runtime only where none is installed: the
@@ -154,16 +157,20 @@ std::vector<LauncherEndCase> launcher_ends() {
                                    L"CreateCoreWebView2EnvironmentWithOptions:completion=0x80070032",
                                    {"CompletionError", CREATE_ENVIRONMENT, HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED)},
                                    WebViewLoader::StandIn));
+  // One row per way a later step ends the creation: a completion that
+  // brings an error, and a call that fails. Which step gives which error is
+  // the web view's own tables' (WebViewFailure).
   cases.push_back(failing_creation("the controller completes with an error",
                                    L"CreateCoreWebView2ControllerWithOptions:completion=0x8007139F",
                                    {"CompletionError", "CreateCoreWebView2ControllerWithOptions",
                                     HRESULT_FROM_WIN32(ERROR_INVALID_STATE)}));
-  cases.push_back(failing_creation("a setting fails", L"put_IsZoomControlEnabled=0x80070005",
-                                   {"WindowsError", "put_IsZoomControlEnabled", E_ACCESSDENIED}));
-  cases.push_back(failing_creation("the script fails", L"AddScriptToExecuteOnDocumentCreated=0x80004004",
-                                   {"WindowsError", "AddScriptToExecuteOnDocumentCreated", E_ABORT}));
   cases.push_back(failing_creation("the navigation fails", L"Navigate=0x80070057",
                                    {"WindowsError", "Navigate", E_INVALIDARG}));
+  // The runtime cannot make its default user data folder.
+  LauncherEndCase user_data_blocked = failing_creation(
+      "a file in the way of the default user data folder", L"", environment_error(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)));
+  user_data_blocked.file_at_user_data_folder = true;
+  cases.push_back(std::move(user_data_blocked));
   cases.push_back({.way = "an inherited runtime folder, none in the installation",
                    .act = [](HWND window, const LocalLauncher&) { return send_and_wait(window, WM_CLOSE); },
                    .runtime = std::nullopt,
@@ -198,6 +205,9 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
       ChildOptions options = installation.launcher_options();
       if (c.server_crashes_on_request) {
         options.environment[L"ROVE_STANDIN_CRASH_ON_REQUEST"] = L"1";
+      }
+      if (c.file_at_user_data_folder) {
+        EXPECT_TRUE(write_file(installation.launcher() + L".WebView2", "a file, not a folder"));
       }
       return options;
     });
