@@ -32,6 +32,18 @@
 namespace {
 
 constexpr DWORD STATUS_GIVEN_FROM_OUTSIDE = 0x2A;
+
+// When a process ended, in the system's time; none while it runs.
+std::optional<ULONGLONG> exit_time(HANDLE process) {
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
+  if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0 || !GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+    return std::nullopt;
+  }
+  return (static_cast<ULONGLONG>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
+}
 constexpr DWORD STATUS_ACCESS_VIOLATION_CODE = 0xC0000005;
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
@@ -247,6 +259,13 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
     const std::string report = end.error_text.substr(run.server_line().size());
     if (c.creation_error) {
+      // The job ends the server as the launcher's process ends, not before:
+      // under Wine its exit code (0) alone would not tell that from a
+      // termination with 0.
+      const std::optional<ULONGLONG> launcher_exit = exit_time(run.launcher->handle());
+      const std::optional<ULONGLONG> server_exit = exit_time(run.server->handle());
+      ASSERT_TRUE(launcher_exit && server_exit);
+      EXPECT_GE(*server_exit, *launcher_exit) << "the server ended with its launcher, not before it";
       EXPECT_TRUE(
           std::regex_match(report, error_report_shape(c.creation_error->kind, c.creation_error->call,
                                                       c.creation_error->result)))
