@@ -4,6 +4,7 @@
 // from the controller's own methods, which it wraps.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "standin.h"
 
