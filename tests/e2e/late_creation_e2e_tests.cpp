@@ -172,8 +172,9 @@ TEST(LateCreation, MovedAboutMeanwhileTheFinalFitMatchesTheClientArea) {
 }
 
 // A controller whose completion never comes: the creation waits for ever,
-// dispatching the window's messages all the while.
-TEST(LateCreation, ACreationThatNeverCompletesKeepsTheWindowResponsive) {
+// dispatching the window's messages all the while, until the user closes
+// the window, which ends the launcher as any close does.
+TEST(LateCreation, ACreationThatNeverCompletesKeepsTheWindowResponsiveAndACloseEndsIt) {
   StandInSwitches switches;
   switches.controller_never_completes = true;
   LocalStart start({}, switches);
@@ -192,10 +193,11 @@ TEST(LateCreation, ACreationThatNeverCompletesKeepsTheWindowResponsive) {
   EXPECT_FALSE(has_call(run.trace(), "put_Bounds")) << "no creation was finished";
   EXPECT_FALSE(run.launcher->wait_for_exit(0));
   EXPECT_FALSE(run.server->ended_within(0));
-  // What ends the launcher from outside ends its server too.
-  ASSERT_TRUE(TerminateProcess(run.launcher->handle(), 0));
+
+  ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
   const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 0u);
   EXPECT_EQ(end.server_gone, true);
-  EXPECT_EQ(end.server_exit_code, ENDED_BY_JOB);
+  EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER) << "the close handler ends the server";
   EXPECT_EQ(end.error_text, run.server_line()) << "nothing is reported";
 }
