@@ -33,6 +33,18 @@
 namespace {
 
 constexpr DWORD STATUS_GIVEN_FROM_OUTSIDE = 0x2A;
+
+// When a process ended, in the system's time; none while it runs.
+std::optional<ULONGLONG> exit_time(HANDLE process) {
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
+  if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0 || !GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+    return std::nullopt;
+  }
+  return (static_cast<ULONGLONG>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
+}
 constexpr DWORD STATUS_ACCESS_VIOLATION_CODE = 0xC0000005;
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
@@ -87,6 +99,9 @@ struct LauncherEndCase {
   // The web view's creation failed with this; none: nothing is reported.
   std::optional<CreationError> creation_error = std::nullopt;
   bool server_crashes_on_request = false;
+  // A file where the runtime's default user data folder goes
+  // ("<launcher's path>.WebView2").
+  bool file_at_user_data_folder = false;
   // The act needs the window in the foreground.
   bool needs_foreground = false;
   // The row's web view finds no runtime only where none is installed: the
@@ -155,16 +170,20 @@ std::vector<LauncherEndCase> launcher_ends() {
                                    L"CreateCoreWebView2EnvironmentWithOptions:completion=0x80070032",
                                    {"CompletionError", CREATE_ENVIRONMENT, HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED)},
                                    WebViewLoader::StandIn));
+  // One row per way a later step ends the creation: a completion that
+  // brings an error, and a call that fails. Which step gives which error is
+  // the web view's own tables' (WebViewFailure).
   cases.push_back(failing_creation("the controller completes with an error",
                                    L"CreateCoreWebView2ControllerWithOptions:completion=0x8007139F",
                                    {"CompletionError", "CreateCoreWebView2ControllerWithOptions",
                                     HRESULT_FROM_WIN32(ERROR_INVALID_STATE)}));
-  cases.push_back(failing_creation("a setting fails", L"put_IsZoomControlEnabled=0x80070005",
-                                   {"WindowsError", "put_IsZoomControlEnabled", E_ACCESSDENIED}));
-  cases.push_back(failing_creation("the script fails", L"AddScriptToExecuteOnDocumentCreated=0x80004004",
-                                   {"WindowsError", "AddScriptToExecuteOnDocumentCreated", E_ABORT}));
   cases.push_back(failing_creation("the navigation fails", L"Navigate=0x80070057",
                                    {"WindowsError", "Navigate", E_INVALIDARG}));
+  // The runtime cannot make its default user data folder.
+  LauncherEndCase user_data_blocked = failing_creation(
+      "a file in the way of the default user data folder", L"", environment_error(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)));
+  user_data_blocked.file_at_user_data_folder = true;
+  cases.push_back(std::move(user_data_blocked));
   cases.push_back({.way = "an inherited runtime folder, none in the installation",
                    .act = [](HWND window, const LocalLauncher&) { return send_and_wait(window, WM_CLOSE); },
                    .runtime = std::nullopt,
@@ -199,6 +218,9 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
       ChildOptions options = installation.launcher_options();
       if (c.server_crashes_on_request) {
         options.environment[ROVE_CRASH_ON_REQUEST_VARIABLE] = L"1";
+      }
+      if (c.file_at_user_data_folder) {
+        EXPECT_TRUE(write_file(installation.launcher() + L".WebView2", "a file, not a folder"));
       }
       return options;
     });
@@ -238,6 +260,13 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
     const std::string report = end.error_text.substr(run.server_line().size());
     if (c.creation_error) {
+      // The job ends the server as the launcher's process ends, not before:
+      // under Wine its exit code (0) alone would not tell that from a
+      // termination with 0.
+      const std::optional<ULONGLONG> launcher_exit = exit_time(run.launcher->handle());
+      const std::optional<ULONGLONG> server_exit = exit_time(run.server->handle());
+      ASSERT_TRUE(launcher_exit && server_exit);
+      EXPECT_GE(*server_exit, *launcher_exit) << "the server ended with its launcher, not before it";
       EXPECT_TRUE(
           std::regex_match(report, error_report_shape(c.creation_error->kind, c.creation_error->call,
                                                       c.creation_error->result)))

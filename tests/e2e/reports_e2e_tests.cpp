@@ -3,6 +3,9 @@
 #include <regex>
 
 #include "support/child_process.h"
+#include "support/debugged_run.h"
+#include "support/system_description.h"
+#include "support/system_conditions.h"
 #include "support/test_constants.h"
 
 namespace {
@@ -55,6 +58,8 @@ TEST(FatalReport, HasItsShapeAndEndsWithTheFastFailStatus) {
         "`\"C:\\\\\\\\Apps\\\\\\\\L\\\\\\\\webview2\"`: [^\n]+ \\(os error 87\\)\n"
         "note: [^\n]+\n");
     EXPECT_TRUE(std::regex_match(outcome.error_text, shape)) << outcome.error_text;
+    EXPECT_NE(outcome.error_text.find("`: " + expected_os_error_text(ERROR_INVALID_PARAMETER) + "\n"), std::string::npos)
+        << "the system's own description of the error: " << outcome.error_text;
     EXPECT_EQ(outcome.error_text.find("exit handler ran"), std::string::npos) << "no exit handler runs";
   }
 }
@@ -80,13 +85,18 @@ TEST(StandardLibraryFailures, EndWithTheFastFailStatusAndTheirReport) {
   }
 }
 
-// The status is the system's to give (Wine ends the process with 0): only
-// the report is checked.
-TEST(StackOverflowReport, IsOneLineNamingTheThread) {
+// After its line the overflow goes on to the system, which ends the process
+// as for any unhandled exception: with STATUS_STACK_OVERFLOW on Windows, with
+// 0 under Wine. A debugger sees the exception left unhandled on either.
+TEST(StackOverflowReport, IsOneLineNamingTheThreadAndLeftToTheSystem) {
+  constexpr DWORD STACK_OVERFLOW_STATUS = 0xC00000FD;
   const Outcome outcome = run_report_child("stack_overflow", ErrorStream::Pipe);
-  EXPECT_TRUE(outcome.status.has_value()) << "the process ended";
+  EXPECT_EQ(outcome.status, running_under_wine() ? 0u : STACK_OVERFLOW_STATUS);
   const std::regex line("\nthread 'main' \\([0-9]+\\) has overflowed its stack\n");
   EXPECT_TRUE(std::regex_match(outcome.error_text, line)) << outcome.error_text;
+  const DebuggedEnd debugged =
+      run_under_debugger(build_directory() + L"\\report_child.exe", L"stack_overflow", START_WAIT_MS);
+  EXPECT_EQ(debugged.unhandled_exception, STACK_OVERFLOW_STATUS);
 }
 
 TEST(Reports, AMissingOrClosedStreamChangesNoStatus) {

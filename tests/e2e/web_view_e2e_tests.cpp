@@ -173,6 +173,11 @@ TEST(LauncherWebView, APostedMessageChangesNothingAndWindowCloseLeavesTheMainWin
   EXPECT_TRUE(wait_until([&] { return IsWindow(host) == FALSE; }, EVENT_WAIT_MS)) << "the host window goes";
   EXPECT_EQ(GetWindow(shown.window, GW_CHILD), nullptr) << "main_window is empty";
   EXPECT_TRUE(IsWindowVisible(shown.window)) << "main_window stays";
+  // The controller closed with its parent window; the subclass's calls on
+  // it fail, and the launcher takes no notice.
+  ASSERT_TRUE(restored_client_size(shown.window, EVENT_WAIT_MS));
+  EXPECT_TRUE(run.traced_more_than("closed", 0)) << "main_window's resize reaches the closed controller";
+  EXPECT_EQ(calls_named(run.trace(), {"released"}).back(), call("released", {"handlers", "2"}));
   Sleep(300);
   EXPECT_FALSE(run.launcher->wait_for_exit(0)) << "the launcher keeps running";
   EXPECT_FALSE(run.server->ended_within(0));

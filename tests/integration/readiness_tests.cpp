@@ -39,6 +39,11 @@ class DelayedListener {
   std::thread thread_;
 };
 
+// The wait's figures, written out rather than taken from the launcher: 60
+// attempts, with a pause of 150 ms after each failed one.
+constexpr int ATTEMPTS = 60;
+constexpr milliseconds PAUSE{150};
+
 milliseconds timed_wait(std::uint16_t port) {
   const auto start = Clock::now();
   wait_until_ready(port);
@@ -54,10 +59,10 @@ TEST(WaitUntilReady, PausesOnlyAfterFailedAttempts) {
     milliseconds at_least;
     milliseconds below;
   };
-  // A pause lasts at least READY_INTERVAL, so a wait under one interval had
-  // none; a server that listens after 1.4 s is found after 10 pauses (1.5 s).
+  // A pause lasts at least 150 ms, so a wait under one pause had none; a
+  // server that listens after 1.4 s is found after 10 pauses (1.5 s).
   const Case cases[] = {
-      {"listening from the start", milliseconds(0), milliseconds(0), READY_INTERVAL},
+      {"listening from the start", milliseconds(0), milliseconds(0), PAUSE},
       {"listening after 1.4 s", milliseconds(1400), milliseconds(1400), milliseconds(4000)},
   };
   for (const Case& c : cases) {

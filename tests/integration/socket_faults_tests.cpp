@@ -242,31 +242,59 @@ TEST(ProbeFaults, OnlyTheFirstOfSeveralAddressesIsTried) {
 TEST(ProbeFaults, AFailingModeSwitchOrWaitMeansNoWithTheSocketClosed) {
   const LoopbackListener listener;
   ASSERT_TRUE(listener.listening());
-  const SocketFault faults[] = {
-      {"ioctlsocket", 1, WSAENETDOWN},  // to non-blocking
-      {"ioctlsocket", 2, WSAENETDOWN},  // back to blocking, with the connection under way
-      {"select", 1, WSAEINVAL},
+  struct Case {
+    SocketFault fault;
+    size_t connects;  // to the listener's port
   };
-  for (const SocketFault& fault : faults) {
+  const Case cases[] = {
+      {{"ioctlsocket", 1, WSAENETDOWN}, 0},  // to non-blocking: no connect is tried
+      {{"ioctlsocket", 2, WSAENETDOWN}, 1},  // back to blocking, with the connection under way
+      {{"select", 1, WSAEINVAL}, 1},
+  };
+  for (const Case& c : cases) {
+    const SocketFault& fault = c.fault;
     SCOPED_TRACE(std::string(fault.call) + " call " + std::to_string(fault.on_call));
     bool answer = true;
     std::vector<SOCKET> opened;
     std::vector<SOCKET> closed;
+    std::vector<std::uint16_t> connects;
     int failing_calls = 0;
     {
       const SocketSpy spy(fault);
       answer = probe_online("127.0.0.1", listener.port());
       opened = spy.opened();
       closed = spy.closed();
+      connects = spy.connects();
       failing_calls = spy.calls_of(fault.call);
     }
     EXPECT_FALSE(answer);
     EXPECT_GE(failing_calls, fault.on_call) << "the failing call was reached";
     EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(connects, std::vector<std::uint16_t>(c.connects, listener.port()));
     EXPECT_TRUE(same_sockets(opened, closed)) << "the socket is closed";
   }
   // The control: the same listener answers when nothing fails.
   EXPECT_TRUE(probe_online("127.0.0.1", listener.port()));
+}
+
+// The probe waits for its connection at select, for two seconds and no
+// microseconds: the time-out as the system receives it.
+TEST(ProbeFaults, WaitsForTheConnectionAtSelectForTwoSeconds) {
+  const SilentPeer silent;
+  ASSERT_TRUE(silent.listener.listening());
+  std::vector<std::optional<timeval>> timeouts;
+  std::vector<std::uint16_t> connects;
+  {
+    const SocketSpy spy;
+    static_cast<void>(probe_online("127.0.0.1", silent.listener.port()));
+    timeouts = spy.select_timeouts();
+    connects = spy.connects();
+  }
+  EXPECT_EQ(connects, std::vector<std::uint16_t>{silent.listener.port()});
+  ASSERT_EQ(timeouts.size(), 1u) << "one wait";
+  ASSERT_TRUE(timeouts.front());
+  EXPECT_EQ(timeouts.front()->tv_sec, 2);
+  EXPECT_EQ(timeouts.front()->tv_usec, 0);
 }
 
 TEST(SocketLibraryDeathTest, AFailingStartIsAFatalStopWithItsMessage) {

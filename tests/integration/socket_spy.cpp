@@ -31,6 +31,7 @@ SocketSpy::SocketSpy(SocketFault fault)
         return hits("ioctlsocket") ? SOCKET_ERROR : decltype(ioctlsocket_)::real(socket, command, value);
       }),
       select_([this](int count, fd_set* readable, fd_set* writable, fd_set* failed, auto* timeout) {
+        select_timeouts_.push_back(timeout == nullptr ? std::nullopt : std::optional<timeval>(*timeout));
         return hits("select") ? SOCKET_ERROR : decltype(select_)::real(count, readable, writable, failed, timeout);
       }),
       closesocket_([this](SOCKET socket) {

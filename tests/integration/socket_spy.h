@@ -4,6 +4,7 @@
 // thread, and fails one of them on request.
 #include <winsock2.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,8 @@ class SocketSpy {
   [[nodiscard]] const std::vector<SOCKET>& closed() const { return closed_; }
   // The port of each connect, in the order of the calls.
   [[nodiscard]] const std::vector<std::uint16_t>& connects() const { return connects_; }
+  // The time-out of each select, in the order of the calls (null: none).
+  [[nodiscard]] const std::vector<std::optional<timeval>>& select_timeouts() const { return select_timeouts_; }
   // How often the named call was made, failed or not.
   [[nodiscard]] int calls_of(std::string_view call) const;
 
@@ -42,6 +45,7 @@ class SocketSpy {
   std::vector<SOCKET> opened_;
   std::vector<SOCKET> closed_;
   std::vector<std::uint16_t> connects_;
+  std::vector<std::optional<timeval>> select_timeouts_;
 
   Hook<"ws2_32.dll", "WSASocketW", decltype(WSASocketW)> socket_;
   Hook<"ws2_32.dll", "bind", decltype(bind)> bind_;

@@ -46,6 +46,9 @@ DebuggedEnd run_under_debugger(const std::wstring& program, const std::wstring& 
           exception.NumberParameters > 0) {
         end.fast_fail_code = exception.ExceptionInformation[0];
       }
+      if (event.u.Exception.dwFirstChance == 0) {
+        end.unhandled_exception = exception.ExceptionCode;
+      }
       // The loader's first breakpoint is the debugger's; everything else is
       // the program's own.
       if (exception.ExceptionCode != static_cast<DWORD>(EXCEPTION_BREAKPOINT)) {

@@ -14,6 +14,9 @@ struct DebuggedEnd {
   // ExceptionInformation[0] of the last fast-fail exception (0xC0000409)
   // the program raised; none when it raised none.
   std::optional<ULONG_PTR> fast_fail_code;
+  // The code of the exception the program left unhandled, which the system
+  // ended it for (the debugger saw it a second time); none when it left none.
+  std::optional<DWORD> unhandled_exception;
   // The program's exit code; none when it did not end in time (it is then
   // ended by the test).
   std::optional<DWORD> exit_code;

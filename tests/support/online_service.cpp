@@ -1,5 +1,6 @@
 #include "support/online_service.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "launcher/probe.h"
@@ -8,11 +9,14 @@ namespace {
 
 // The online host of the test build, as the launcher is built with it.
 constexpr std::string_view ONLINE_TEST_HOST = LUMATROVE_ONLINE_HOST;
+// The online service's port, written out rather than taken from the
+// launcher: a launcher that probed another port would not find it.
+constexpr std::uint16_t ONLINE_SERVICE_PORT = 443;
 constexpr DWORD BIND_RETRY_MS = 60000;
 constexpr DWORD BIND_PAUSE_MS = 250;
 
 std::vector<SocketAddress> online_addresses() {
-  return resolve_addresses(ONLINE_TEST_HOST, ONLINE_PORT).value_or(std::vector<SocketAddress>());
+  return resolve_addresses(ONLINE_TEST_HOST, ONLINE_SERVICE_PORT).value_or(std::vector<SocketAddress>());
 }
 
 // A listener on each address, or none at all when one cannot be had.
@@ -49,7 +53,7 @@ OnlineServiceStandIn::OnlineServiceStandIn() {
     }
     Sleep(BIND_PAUSE_MS);
   }
-  failure_ = "cannot listen on port " + std::to_string(ONLINE_PORT) + " of every address of " +
+  failure_ = "cannot listen on port " + std::to_string(ONLINE_SERVICE_PORT) + " of every address of " +
              std::string(ONLINE_TEST_HOST) + " for " + std::to_string(BIND_RETRY_MS / 1000) +
              " s, so the launcher would not take the online path: the port is held by another program, or this "
              "user may not bind ports below 1024";

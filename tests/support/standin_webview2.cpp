@@ -59,6 +59,10 @@ std::map<std::wstring, std::optional<std::wstring>> standin_environment(const St
       {STANDIN_FAIL_VARIABLE, text_or_unset(switches.fail)},
       {STANDIN_NULL_RESULT_VARIABLE, text_or_unset(switches.null_result)},
       {STANDIN_DELAY_VARIABLE, number_or_unset(switches.delay_ms)},
+      {STANDIN_CONTROLLER_DELAY_VARIABLE, number_or_unset(switches.controller_delay_ms)},
+      {STANDIN_CONTROLLER_NEVER_COMPLETES_VARIABLE,
+       switches.controller_never_completes ? std::optional<std::wstring>(L"1") : std::nullopt},
+      {USER_DATA_FOLDER_VARIABLE, switches.user_data_folder},
       {RUNTIME_FOLDER_VARIABLE, switches.browser_folder},
   };
 }

@@ -19,8 +19,15 @@ struct StandInSwitches {
   std::wstring fail;                     // "<call>[:completion]=<HRESULT>;..."
   std::wstring null_result;              // "<call>[:completion];..."
   unsigned delay_ms = 0;                 // completions and page events held back
+  unsigned controller_delay_ms = 0;      // the controller's completion alone held back
+  bool controller_never_completes = false;
+  std::optional<std::wstring> user_data_folder;  // WEBVIEW2_USER_DATA_FOLDER
   std::optional<std::wstring> browser_folder;  // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
 };
+
+// The variable that names the runtime's user data folder, over the host's
+// argument.
+inline constexpr wchar_t USER_DATA_FOLDER_VARIABLE[] = L"WEBVIEW2_USER_DATA_FOLDER";
 
 // The switches as environment changes for a child process (ChildOptions):
 // every switch is set or removed, so nothing leaks in from the test's own.

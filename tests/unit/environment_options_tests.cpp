@@ -2,6 +2,7 @@
 
 #include "base/co_task_mem_string.h"
 #include "support/allocation_spy.h"
+#include "support/import_patch.h"
 #include "support/expected_web_view.h"
 #include "window/web_view/environment_options.h"
 
@@ -111,4 +112,27 @@ TEST(EnvironmentOptions, LauncherValues) {
   EXPECT_LT(values.language.size(), 32u);
   EXPECT_EQ(LANGIDFROMLCID(LocaleNameToLCID(values.language.c_str(), LOCALE_ALLOW_NEUTRAL_NAMES)),
             GetUserDefaultUILanguage());
+}
+
+// The language is the user's UI language, not the system's: each row gives
+// the user another one than the system's (en-US here) through the test
+// program's import of GetUserDefaultUILanguage.
+TEST(EnvironmentOptions, TheLanguageIsTheUsersUiLanguageAsALocaleName) {
+  using UserLanguageHook = Hook<"kernel32.dll", "GetUserDefaultUILanguage", decltype(GetUserDefaultUILanguage)>;
+  struct Case {
+    LANGID user;
+    std::wstring_view expected;
+  };
+  const Case cases[] = {
+      {0x040C, L"fr-FR"},
+      {0x0807, L"de-CH"},
+      {0x0411, L"ja-JP"},
+      {0x0009, L"en"},  // a neutral language: its neutral name
+      {0x007F, L""},    // the invariant language has no name to give
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(GetSystemDefaultUILanguage(), c.user) << "the user's language differs from the system's";
+    const UserLanguageHook user_language([&c] { return c.user; });
+    EXPECT_EQ(launcher_environment_options().language, c.expected) << std::hex << c.user;
+  }
 }

@@ -9,6 +9,7 @@
 #include "support/current_directory.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/system_description.h"
 
 namespace {
 
@@ -79,6 +80,6 @@ TEST(RuntimeVariableFailure, QuotesNameAndValueAndNamesTheOsError) {
       "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to "
       "`\"C:\\\\Apps\\\\L \\\"x\\\"\\\\webview2\"`: ";
   EXPECT_TRUE(message.starts_with(expected_start)) << message;
-  EXPECT_EQ(message.substr(expected_start.size()), os_error_text(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(message.substr(expected_start.size()), expected_os_error_text(ERROR_INVALID_PARAMETER));
   EXPECT_TRUE(message.ends_with(" (os error 87)")) << message;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "support/system_description.h"
 
 TEST(Quoting, EscapesBackslashesQuotesAndControlCharacters) {
   struct Case {
@@ -57,6 +58,9 @@ TEST(SystemMessage, IsOneLineWithTheCode) {
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_GT(text.size(), std::string_view(" (os error 5)").size());
+  for (const DWORD code : {DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_INVALID_PARAMETER}, DWORD{ERROR_FILE_NOT_FOUND}}) {
+    EXPECT_EQ(os_error_text(code), expected_os_error_text(code)) << "the system's own description";
+  }
 }
 
 TEST(HexDigits, WritesAtLeastTheAskedDigitsInTheAskedCase) {

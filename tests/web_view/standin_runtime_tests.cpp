@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/unique_handle.h"
+#include "support/files.h"
 #include "support/import_patch.h"
 #include "support/loopback.h"
 #include "support/standin_webview2.h"
@@ -234,4 +235,156 @@ TEST(StandInRuntime, NavigationRequestsThePageAsABrowserAndReportsItThroughTheQu
   EXPECT_EQ(loads().back(), (TraceCall{"navigation", {traced(secure), "not", "fetched"}}));
   EXPECT_EQ(objects.controller->object->Close(), S_OK);
   WSACleanup();
+}
+
+// The runtime refuses the focus while the controller's top-level window
+// cannot take it, and gives it again once it can.
+TEST(StandInRuntime, RefusesTheFocusWhileTheTopLevelWindowIsMinimizedOrDisabled) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const TracedRuntime runtime;
+  ASSERT_TRUE(runtime.created);
+  ICoreWebView2Controller* const controller = runtime.objects.controller->object.get();
+  const HWND window = runtime.window.handle();
+  struct Case {
+    const char* state;
+    std::function<void()> enter;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"minimized", [&] { ShowWindow(window, SW_SHOWMINNOACTIVE); }, [&] { ShowWindow(window, SW_HIDE); ShowWindow(window, SW_RESTORE); }},
+      {"disabled", [&] { EnableWindow(window, FALSE); }, [&] { EnableWindow(window, TRUE); }},
+  };
+  for (const Case& c : cases) {
+    c.enter();
+    EXPECT_EQ(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), E_INVALIDARG) << c.state;
+    c.leave();
+    EXPECT_EQ(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), S_OK) << c.state << " no longer";
+  }
+  const std::vector<TraceCall> refusals(2, TraceCall{"refused", {"MoveFocus", "0x80070057"}});
+  EXPECT_EQ(calls_named(runtime.trace(), {"refused"}), refusals);
+}
+
+// Once its parent window is destroyed the controller is closed: each method
+// fails with ERROR_INVALID_STATE, and the web view's handlers are released.
+TEST(StandInRuntime, ClosesTheControllerWhenItsParentWindowIsDestroyed) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const TempDir folder;
+  const ScopedStandInSwitches scoped(TracedRuntime::switches_tracing_into(folder));
+  const TestWindow window(Shown::No);
+  const HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, window.handle(),
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(parent, nullptr);
+  RuntimeObjects objects;
+  ASSERT_TRUE(create_runtime_objects(parent, objects));
+  ICoreWebView2Controller* const controller = objects.controller->object.get();
+  EventRegistrationToken token{};
+  ASSERT_EQ(objects.web_view->add_WebMessageReceived(make_web_message_handler([](std::wstring_view, std::wstring_view) {}).get(), &token), S_OK);
+  ASSERT_EQ(controller->put_Bounds(RECT{0, 0, 100, 100}), S_OK) << "open while the parent exists";
+
+  ASSERT_TRUE(DestroyWindow(parent));
+  constexpr HRESULT CLOSED = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  EXPECT_EQ(controller->put_Bounds(RECT{0, 0, 50, 50}), CLOSED);
+  EXPECT_EQ(controller->put_IsVisible(TRUE), CLOSED);
+  EXPECT_EQ(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC), CLOSED);
+  EXPECT_EQ(controller->NotifyParentWindowPositionChanged(), CLOSED);
+  UniqueComPtr<ICoreWebView2> web_view;
+  EXPECT_EQ(controller->get_CoreWebView2(web_view.put()), CLOSED);
+  const std::vector<TraceCall> trace = read_trace(folder / L"trace.txt");
+  EXPECT_EQ(calls_named(trace, {"closed"}).size(), 5u) << to_text(trace);
+  const std::vector<TraceCall> released = {TraceCall{"released", {"handlers", "1"}}};
+  EXPECT_EQ(calls_named(trace, {"released"}), released) << "the handler goes with the parent window";
+  EXPECT_EQ(calls_named(trace, {"put_Bounds"}).size(), 1u) << "nothing reaches a closed controller";
+}
+
+namespace {
+
+// An environment's creation, dispatched until it completes: the creation's
+// own result, else the completion's.
+HRESULT created_environment(const wchar_t* user_data_folder) {
+  const UniqueComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
+  const HRESULT started = CreateCoreWebView2EnvironmentWithOptions(nullptr, user_data_folder, nullptr, completion.get());
+  if (FAILED(started)) {
+    return started;
+  }
+  return dispatch_until([&] { return completion->arrived; }, 10000) ? completion->error : E_PENDING;
+}
+
+std::wstring this_program() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return std::wstring(path, length);
+}
+
+}  // namespace
+
+// The runtime keeps its profile in the user data folder, which it makes: an
+// empty one means "<host program>.WebView2", WEBVIEW2_USER_DATA_FOLDER
+// replaces the argument, and a folder that cannot be made fails the
+// creation with the system's error.
+TEST(StandInRuntime, MakesTheUserDataFolderOrFailsTheEnvironmentsCreation) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const TempDir folder;
+  const std::wstring in_the_way = folder / L"a file";
+  ASSERT_TRUE(write_file(in_the_way, "not a folder"));
+  struct Case {
+    const char* name;
+    std::wstring argument;
+    std::optional<std::wstring> variable;
+    std::wstring made;
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {"empty: beside the host program", L"", std::nullopt, this_program() + L".WebView2", S_OK},
+      {"the argument, with its parents", folder / L"given\\profile", std::nullopt, folder / L"given\\profile",
+       S_OK},
+      {"the variable over the argument", folder / L"ignored", folder / L"from variable",
+       folder / L"from variable", S_OK},
+      {"a file in the way", in_the_way, std::nullopt, L"", HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)},
+      {"below a file", L"", in_the_way + L"\\profile", L"", HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)},
+  };
+  for (const Case& c : cases) {
+    StandInSwitches switches = TracedRuntime::switches_tracing_into(folder);
+    switches.user_data_folder = c.variable;
+    const ScopedStandInSwitches scoped(switches);
+    EXPECT_EQ(created_environment(c.argument.c_str()), c.result) << c.name;
+    if (!c.made.empty()) {
+      EXPECT_NE(GetFileAttributesW(c.made.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << c.name;
+      EXPECT_NE(GetFileAttributesW(c.made.c_str()), INVALID_FILE_ATTRIBUTES) << c.name;
+    }
+  }
+  EXPECT_EQ(GetFileAttributesW((folder / L"ignored").c_str()), INVALID_FILE_ATTRIBUTES) << "the argument was replaced";
+}
+
+// The controller's completion alone can come seconds late, or never.
+TEST(StandInRuntime, TheControllersCompletionComesLateOrNever) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  constexpr unsigned LATE_MS = 1500;
+  struct Case {
+    const char* name;
+    unsigned delay_ms;
+    bool never;
+  };
+  const Case cases[] = {{"late", LATE_MS, false}, {"never", 0, true}};
+  for (const Case& c : cases) {
+    const TempDir folder;
+    StandInSwitches switches = TracedRuntime::switches_tracing_into(folder);
+    switches.controller_delay_ms = c.delay_ms;
+    switches.controller_never_completes = c.never;
+    const ScopedStandInSwitches scoped(switches);
+    const TestWindow window(Shown::No);
+    const UniqueComPtr<EnvironmentCompletion> environment(new EnvironmentCompletion);
+    ASSERT_EQ(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", nullptr, environment.get()), S_OK);
+    const ULONGLONG environment_started = GetTickCount64();
+    ASSERT_TRUE(dispatch_until([&] { return environment->arrived; }, 10000));
+    EXPECT_LT(GetTickCount64() - environment_started, LATE_MS) << c.name << ": the environment is not held back";
+    const UniqueComPtr<ControllerCompletion> controller(new ControllerCompletion);
+    ASSERT_EQ(environment->object->CreateCoreWebView2Controller(window.handle(), controller.get()), S_OK);
+    const ULONGLONG started = GetTickCount64();
+    const bool arrived = dispatch_until([&] { return controller->arrived; }, 3 * LATE_MS);
+    EXPECT_EQ(arrived, !c.never) << c.name;
+    if (arrived) {
+      EXPECT_GE(GetTickCount64() - started, LATE_MS - 50) << c.name;
+      EXPECT_TRUE(controller->object) << c.name;
+    }
+  }
 }

@@ -31,7 +31,9 @@ TEST(WebViewFailure, AMainWindowThatCannotBeSubclassedGivesARealError) {
     });
     result = create_web_view(window.handle(), L"http://127.0.0.1:49152/lum");
   }
-  EXPECT_EQ(subclass_calls, 1);
+  // The creation's watch for a close request, then the subclass that
+  // follows main_window: only the second one's failure fails the creation.
+  EXPECT_EQ(subclass_calls, 2);
   const auto* error = std::get_if<WebViewError>(&result);
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->call, "SetWindowSubclass");

@@ -416,7 +416,6 @@ TEST(WebViewFailure, EachFailingStepGivesTheErrorOfItsCall) {
       {L"add_WebMessageReceived=0x80004005", L"", 0, "add_WebMessageReceived", E_FAIL, WebViewFailure::Returned, true},
       {L"Navigate=0x80070057", L"", 0, "Navigate", E_INVALIDARG, WebViewFailure::Returned, true},
       {L"put_IsVisible=0x80004005", L"", 0, "put_IsVisible", E_FAIL, WebViewFailure::Returned, true},
-      {L"MoveFocus=0x80004005", L"", 0, "MoveFocus", E_FAIL, WebViewFailure::Returned, true},
       {L"put_Bounds=0x80004005", L"", 0, "put_Bounds", E_FAIL, WebViewFailure::Returned, true},
   };
   const TempDir temp;
@@ -446,6 +445,51 @@ TEST(WebViewFailure, EachFailingStepGivesTheErrorOfItsCall) {
     SendMessageW(run.window.handle(), WM_ENTERSIZEMOVE, 0, 0);
     dispatch_for(50);
     EXPECT_EQ(run.trace().size(), calls) << label << ": " << to_text(run.trace());
+  }
+}
+
+// The focus is the one step the creation does not depend on: the runtime
+// refuses it while main_window cannot take it (minimized, disabled), and the
+// page stays all the same; the next activation moves the focus in.
+TEST(WebViewCreation, ARefusedFocusKeepsThePageAndTheNextActivationMovesItIn) {
+  struct Case {
+    const char* name;
+    std::wstring fail;
+    int show;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"refused with E_FAIL", L"MoveFocus=0x80004005", SW_SHOWNORMAL, true},
+      {"main_window minimized", L"", SW_SHOWMINNOACTIVE, true},
+      {"main_window disabled", L"", SW_SHOWNORMAL, false},
+  };
+  const TempDir temp;
+  for (const Case& c : cases) {
+    const std::wstring trace_file = temp / (std::wstring(c.fail.empty() ? L"rule-" : L"fail-") +
+                                            std::to_wstring(c.show) + (c.enabled ? L"" : L"-disabled") + L".txt");
+    StandInSwitches switches;
+    switches.trace_file = trace_file;
+    switches.fail = c.fail;
+    const ScopedStandInSwitches scoped(switches);
+    TestWindow window;
+    ShowWindow(window.handle(), c.show);
+    EnableWindow(window.handle(), c.enabled);
+    const WebViewResult result = create_web_view(window.handle(), LOCAL_URL);
+    ASSERT_TRUE(std::holds_alternative<WebView>(result)) << c.name << ": " << describe(std::get<WebViewError>(result));
+    EXPECT_NE(find_standin_page(window.handle()), nullptr) << c.name << ": the page stays";
+    const std::vector<TraceCall> trace = read_trace(trace_file);
+    EXPECT_TRUE(has_call(trace, "put_Bounds")) << c.name << ": the creation fits the web view after the focus";
+    if (!c.fail.empty()) {
+      continue;
+    }
+    EXPECT_EQ(calls_named(trace, {"refused"}), std::vector<TraceCall>{call("refused", {"MoveFocus", "0x80070057"})})
+        << c.name;
+    EnableWindow(window.handle(), TRUE);
+    ShowWindow(window.handle(), SW_RESTORE);
+    const size_t moves = calls_named(read_trace(trace_file), {"MoveFocus"}).size();
+    SendMessageW(window.handle(), WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(calls_named(read_trace(trace_file), {"MoveFocus"}).size(), moves + 1) << c.name << ": activated again";
+    EXPECT_EQ(calls_named(read_trace(trace_file), {"refused"}).size(), 1u) << c.name << ": and taken";
   }
 }
 

@@ -5,9 +5,14 @@
 #include <optional>
 
 void pump_messages_until(const bool& arrived) {
+  constexpr bool NEVER = false;
+  pump_messages_until(arrived, NEVER);
+}
+
+void pump_messages_until(const bool& arrived, const bool& given_up) {
   std::optional<WPARAM> quit_code;
   MSG message{};
-  while (!arrived) {
+  while (!arrived && !given_up) {
     // GetMessageA fails (-1) only for an invalid window or message pointer,
     // neither of which it is given here.
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);

@@ -6,3 +6,7 @@
 // message taken from the queue during the wait is posted again afterwards,
 // so that the thread's own loop still sees it.
 void pump_messages_until(const bool& arrived);
+
+// The same, ending early once `given_up` becomes true (whoever sets it posts
+// a message to the thread, so that the wait sees it).
+void pump_messages_until(const bool& arrived, const bool& given_up);

@@ -1,5 +1,6 @@
 #include "window/web_view/web_view.h"
 
+#include <commctrl.h>
 #include <objbase.h>
 
 #include <optional>
@@ -72,6 +73,44 @@ struct StartedCall {
   HRESULT result;
 };
 
+// Whether main_window was asked to close while the creation waits for the
+// runtime: the user gave up on the page, and the waits end. A plain flag, not
+// a per-thread one: creations run one at a time, on the main window's thread.
+bool close_requested = false;
+
+constexpr UINT_PTR CLOSE_WATCH_ID = 2;
+
+LRESULT CALLBACK watch_for_close(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_CLOSE && !close_requested) {
+    close_requested = true;
+    // Wakes a wait that took the request as a sent message.
+    static_cast<void>(PostMessageW(window, WM_NULL, 0, 0));
+  }
+  // The request goes on to the window, whose loop handles it once it runs.
+  return DefSubclassProc(window, message, wparam, lparam);
+}
+
+// Watches main_window for a close request for as long as the creation runs.
+class CloseWatch {
+ public:
+  explicit CloseWatch(HWND main_window)
+      : main_window_(main_window), installed_(SetWindowSubclass(main_window, watch_for_close, CLOSE_WATCH_ID, 0)) {
+    close_requested = false;
+  }
+  CloseWatch(const CloseWatch&) = delete;
+  CloseWatch& operator=(const CloseWatch&) = delete;
+  ~CloseWatch() {
+    if (installed_) {
+      static_cast<void>(RemoveWindowSubclass(main_window_, watch_for_close, CLOSE_WATCH_ID));
+    }
+    close_requested = false;
+  }
+
+ private:
+  HWND main_window_;
+  BOOL installed_;
+};
+
 // The error of a call that returned a failing HRESULT.
 [[nodiscard]] std::optional<WebViewError> check(std::string_view call, HRESULT result) {
   if (FAILED(result)) {
@@ -112,7 +151,11 @@ template <typename Result>
 template <typename Completion>
 [[nodiscard]] std::optional<WebViewError> wait_for_completion(const StartedCall& started, Completion& completion) {
   RETURN_IF_ERROR(check(started.call, started.result));
-  pump_messages_until(completion.arrived);
+  pump_messages_until(completion.arrived, close_requested);
+  if (!completion.arrived) {
+    // Given up by the user's close request (create_web_view).
+    return WebViewError{started.call, E_ABORT, WebViewFailure::Completed};
+  }
   if (FAILED(completion.error)) {
     return WebViewError{started.call, completion.error, WebViewFailure::Completed};
   }
@@ -270,12 +313,10 @@ void register_host_window_class() {
 
 }  // namespace
 
-WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
-  // The thread is already a single-threaded apartment; this only makes sure.
-  static_cast<void>(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  register_host_window_class();
+namespace {
 
-  WebView created;
+[[nodiscard]] std::optional<WebViewError> create_into(HWND main_window, std::wstring_view start_url,
+                                                      WebView& created) {
   RETURN_IF_ERROR(create_host_window(main_window, created.host_window));
   UniqueComPtr<ICoreWebView2Environment> environment;
   RETURN_IF_ERROR(create_environment(environment));
@@ -296,9 +337,34 @@ WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
   }
   ICoreWebView2Controller* const controller = created.controller.get();
   RETURN_IF_FAILED(controller->put_IsVisible(TRUE));
-  RETURN_IF_FAILED(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
+  // The runtime refuses the focus (E_INVALIDARG) while main_window cannot
+  // take it, for instance while minimized; the page stays all the same, and
+  // the subclass moves the focus in on the next WM_SETFOCUS.
+  static_cast<void>(controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC));
   RETURN_IF_ERROR(fit_to_main_window(main_window, created.host_window, controller));
   // The subclass now lasts as long as main_window.
   static_cast<void>(subclass.release());
+  return std::nullopt;
+}
+
+}  // namespace
+
+WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
+  // The thread is already a single-threaded apartment; this only makes sure.
+  static_cast<void>(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  register_host_window_class();
+
+  const CloseWatch close_watch(main_window);
+  WebView created;
+  std::optional<WebViewError> error = create_into(main_window, start_url, created);
+  if (error && close_requested) {
+    // The user closed main_window before the runtime was done: no failure
+    // to report. The close request, held by the window, ends the launcher
+    // as any close does once its loop runs.
+    return created;
+  }
+  if (error) {
+    return *error;
+  }
   return created;
 }

@@ -31,5 +31,8 @@ using WebViewResult = std::variant<WebView, WebViewError>;
 // Creates the web view that fills `main_window`'s client area and opens
 // `start_url`. Runs on the thread of `main_window` and dispatches its
 // messages while it waits for the runtime. On failure, what was made is
-// released again, except a host window already created, which stays.
+// released again, except a host window already created, which stays. When
+// main_window is asked to close while the creation waits, the waits end and
+// the creation gives back what it has made, without an error: the close
+// request, held by main_window, ends the launcher once its loop runs.
 [[nodiscard]] WebViewResult create_web_view(HWND main_window, std::wstring_view start_url);

@@ -187,5 +187,5 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
 }  // namespace
 
 UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent) {
-  return UniqueComPtr<ICoreWebView2Controller>(new Controller(parent));
+  return bound_to_parent(parent, UniqueComPtr<ICoreWebView2Controller>(new Controller(parent)));
 }

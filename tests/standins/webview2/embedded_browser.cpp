@@ -63,5 +63,6 @@ extern "C" HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
   if (options != nullptr && FAILED(query_interface(options, environment_options))) {
     return E_NOINTERFACE;
   }
-  return create_environment(CREATE_ENVIRONMENT_INTERNAL, environment_options.get(), handler, [] { return S_OK; });
+  return create_environment(CREATE_ENVIRONMENT_INTERNAL, environment_options.get(), handler,
+                            [user_data_folder] { return prepare_user_data_folder(user_data_folder); });
 }

@@ -1,3 +1,4 @@
+#include <cwchar>
 #include <string>
 
 #include "base/co_task_mem_string.h"
@@ -49,6 +50,15 @@ class ControllerOptions final : public ComImplementation<ICoreWebView2Controller
   BOOL in_private_ = FALSE;
 };
 
+// Queues a controller's completion: held back by the controller's own
+// delay when one is set, else as every completion.
+HRESULT deliver_controller(std::unique_ptr<Delivery> completion) {
+  const std::wstring delay = switch_value(STANDIN_CONTROLLER_DELAY_VARIABLE);
+  const auto milliseconds = static_cast<UINT>(std::wcstoul(delay.c_str(), nullptr, 10));
+  return milliseconds > 0 ? post_delivery_after(milliseconds, std::move(completion))
+                          : post_delivery(std::move(completion));
+}
+
 // Starts a controller's creation in `parent`: checks, then the completion
 // through the message queue.
 HRESULT create_controller(std::string_view call, HWND parent,
@@ -60,7 +70,11 @@ HRESULT create_controller(std::string_view call, HWND parent,
   if (!IsWindow(parent)) {
     return HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);
   }
-  return deliver_later([call, parent, handler = std::move(handler)] {
+  if (switch_value(STANDIN_CONTROLLER_NEVER_COMPLETES_VARIABLE) == L"1") {
+    trace("withheld " + std::string(call));
+    return S_OK;
+  }
+  return deliver_controller(make_delivery([call, parent, handler = std::move(handler)] {
     const std::string key = std::string(call) + ":completion";
     HRESULT error = injected_failure(key).value_or(S_OK);
     // The parent went before the creation finished.
@@ -71,7 +85,7 @@ HRESULT create_controller(std::string_view call, HWND parent,
         FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Controller>() : make_controller(parent);
     trace("complete " + std::string(call) + " " + traced_result(error) + (controller ? "" : " null"));
     handler->Invoke(error, controller.get());
-  });
+  }));
 }
 
 // The environment interfaces, oldest first.

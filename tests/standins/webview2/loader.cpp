@@ -20,6 +20,17 @@
 // - the environment, controller, web view and settings answer only on the
 //   thread that made them: a call from another thread fails with
 //   RPC_E_WRONG_THREAD (traced "wrong thread <call>");
+// - the user data folder: WEBVIEW2_USER_DATA_FOLDER, when set, replaces
+//   the argument; an empty one means "<full path of the host's program>.WebView2";
+//   the runtime makes it (with its parents) once the runtime is found, and
+//   the creation fails with the system's error when it cannot (traced
+//   "user-data-folder <folder> <HRESULT>");
+// - MoveFocus fails with E_INVALIDARG while the controller's top-level
+//   window is minimized or disabled (traced "refused MoveFocus ...");
+// - once the controller's parent window is destroyed, the controller is
+//   closed: every method fails with HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+//   (traced "closed <call> ..."), and the web view's handlers are released
+//   (traced "released handlers <count>");
 // - Navigate to an http URL of a loopback host requests the page on a
 //   thread of its own (HTTP/1.1 GET with Host and an Accept of HTML) and,
 //   once the result has come through the caller's message queue, traces
@@ -59,6 +70,10 @@
 //                                         succeeds without an object
 //   STANDIN_WEBVIEW2_DELAY_MS=<ms>        hold back every completion and page
 //                                         event by that long
+//   STANDIN_WEBVIEW2_CONTROLLER_DELAY_MS=<ms>  hold back the controller's
+//                                         completion alone by that long
+//   STANDIN_WEBVIEW2_CONTROLLER_NEVER_COMPLETES=1  the controller's
+//                                         completion never comes
 // Driving the page (from any process): WM_COPYDATA to the page window with
 // dwData 1 and the posted value as UTF-16 JSON text simulates
 // window.ipc.postMessage; dwData 2 simulates window.close(). The names and
@@ -110,5 +125,8 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
   trace(std::string(CREATE_ENVIRONMENT) + " " + traced_text(browserExecutableFolder) + " " +
         traced_text(userDataFolder));
   return create_environment(CREATE_ENVIRONMENT, environmentOptions, environmentCreatedHandler,
-                            [browserExecutableFolder] { return runtime_state(browserExecutableFolder); });
+                            [browserExecutableFolder, userDataFolder] {
+                              const HRESULT runtime = runtime_state(browserExecutableFolder);
+                              return FAILED(runtime) ? runtime : prepare_user_data_folder(userDataFolder);
+                            });
 }

@@ -179,6 +179,17 @@ HRESULT post_delivery_to(HWND window, std::unique_ptr<Delivery> delivery) {
   return S_OK;
 }
 
+HRESULT post_delivery_after(UINT milliseconds, std::unique_ptr<Delivery> delivery) {
+  const HWND window = this_threads_delivery_window();
+  const auto pointer = reinterpret_cast<UINT_PTR>(delivery.get());
+  if (window == nullptr || SetTimer(window, pointer, milliseconds, nullptr) == 0) {
+    return undeliverable();
+  }
+  // The timer owns it now.
+  static_cast<void>(delivery.release());
+  return S_OK;
+}
+
 std::string interface_name(REFIID iid) {
   struct Known {
     const IID& iid;

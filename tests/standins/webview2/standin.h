@@ -128,6 +128,10 @@ class ActionDelivery final : public Delivery {
 [[nodiscard]] HRESULT post_delivery_to(HWND window, std::unique_ptr<Delivery> delivery);
 HWND this_threads_delivery_window();
 
+// The same as post_delivery, held back by `milliseconds` instead of the
+// delay switch.
+[[nodiscard]] HRESULT post_delivery_after(UINT milliseconds, std::unique_ptr<Delivery> delivery);
+
 template <typename Action>
 std::unique_ptr<Delivery> make_delivery(Action action) {
   return std::make_unique<ActionDelivery<Action>>(std::move(action));
@@ -147,6 +151,20 @@ HRESULT usable_handler(Handler* handler, UniqueComPtr<Handler>& usable) {
   }
   return query_interface(handler, usable);
 }
+
+// The user data folder the runtime uses for a host's argument:
+// WEBVIEW2_USER_DATA_FOLDER when set, else the argument, else the host
+// program's full path with ".WebView2" appended. Made (with its missing
+// parents) where it does not exist; the system's error when it cannot be.
+HRESULT prepare_user_data_folder(PCWSTR argument);
+
+// A controller's focus is refused (E_INVALIDARG) while its top-level window
+// cannot take it: minimized or disabled. Traced ("refused MoveFocus ...").
+[[nodiscard]] bool focus_refused(HWND parent);
+
+// The controller's state once its parent window has gone: closed, every
+// method fails with this (traced "closed <call>").
+inline constexpr HRESULT CLOSED_CONTROLLER = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 
 // The name of an interface the stand-in knows, for the trace.
 std::string interface_name(REFIID iid);
@@ -197,6 +215,9 @@ UniqueComPtr<ICoreWebView2Environment> make_environment();
 UniqueComPtr<ICoreWebView2ControllerOptions> make_controller_options();
 // A controller whose web view shows its page in a child window of `parent`.
 UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent);
+// The controller as `parent` lets it work: closed once `parent` is
+// destroyed, and its focus refused while it cannot take it.
+UniqueComPtr<ICoreWebView2Controller> bound_to_parent(HWND parent, UniqueComPtr<ICoreWebView2Controller> controller);
 
 // A web view showing its page in a new child window of `parent`.
 UniqueComPtr<ICoreWebView2> make_web_view(HWND parent);

@@ -24,6 +24,12 @@ inline constexpr wchar_t STANDIN_FAIL_VARIABLE[] = L"STANDIN_WEBVIEW2_FAIL";
 inline constexpr wchar_t STANDIN_NULL_RESULT_VARIABLE[] = L"STANDIN_WEBVIEW2_NULL_RESULT";
 // Milliseconds by which every completion and page event is held back.
 inline constexpr wchar_t STANDIN_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW2_DELAY_MS";
+// Milliseconds by which the controller's completion alone comes late, as
+// when the browser process takes seconds to start.
+inline constexpr wchar_t STANDIN_CONTROLLER_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW2_CONTROLLER_DELAY_MS";
+// "1": the controller's completion never comes (its handler is released
+// unused).
+inline constexpr wchar_t STANDIN_CONTROLLER_NEVER_COMPLETES_VARIABLE[] = L"STANDIN_WEBVIEW2_CONTROLLER_NEVER_COMPLETES";
 
 // A fixed-version runtime folder: the browser program, and the runtime
 // library whose entry the loader calls, relative to the folder.

@@ -42,6 +42,8 @@ class EventHandlers {
     }
     return handlers;
   }
+  [[nodiscard]] size_t count() const { return handlers_.size(); }
+  void clear() { handlers_.clear(); }
 
  private:
   std::map<INT64, UniqueComPtr<Handler>> handlers_;
@@ -100,7 +102,12 @@ class WebView final : public ComImplementation<ICoreWebView2> {
       DestroyWindow(page_window_);
     }
   }
-  void page_window_destroyed() { page_window_ = nullptr; }
+  // The page goes with its window (the controller's Close, or the parent
+  // window destroyed), and the handlers with it.
+  void page_window_destroyed() {
+    page_window_ = nullptr;
+    release_handlers();
+  }
 
   // The page posted a message: each handler learns of it, on the creating
   // thread.
@@ -406,6 +413,13 @@ class WebView final : public ComImplementation<ICoreWebView2> {
         static_cast<void>(arrival.release());
       }
     }).detach();
+  }
+
+  void release_handlers() {
+    const size_t count = message_handlers_.count() + close_handlers_.count();
+    message_handlers_.clear();
+    close_handlers_.clear();
+    trace("released handlers " + std::to_string(count));
   }
 
   UniqueComPtr<ICoreWebView2Settings> settings_;

@@ -1,0 +1,203 @@
+// The launcher while the runtime takes its time: the controller's completion
+// comes seconds late (as when the browser process starts slowly) or never,
+// and the user handles the window meanwhile.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/expected_web_view.h"
+#include "support/launcher_run.h"
+#include "support/local_start.h"
+#include "support/online_service.h"
+#include "support/skipped_rows.h"
+#include "support/system_conditions.h"
+#include "support/test_constants.h"
+#include "support/webview2_trace.h"
+#include "support/window_driver.h"
+
+namespace {
+
+// Long enough for the user to act while the creation waits for it.
+constexpr unsigned LATE_MS = 4000;
+const std::string CREATE_CONTROLLER = "CreateCoreWebView2ControllerWithOptions";
+
+StandInSwitches late_controller() {
+  StandInSwitches switches;
+  switches.controller_delay_ms = LATE_MS;
+  return switches;
+}
+
+bool controller_completed(const std::vector<TraceCall>& trace) {
+  for (const TraceCall& line : calls_named(trace, {"complete"})) {
+    if (!line.arguments.empty() && line.arguments.front() == CREATE_CONTROLLER) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The launcher's window, once its creation waits for the controller.
+HWND window_awaiting_controller(const LocalLauncher& run) {
+  const HWND window = find_top_level_window(run.launcher->id(), LAUNCHER_TITLE, START_WAIT_MS);
+  if (window == nullptr || !wait_until([&] { return has_call(run.trace(), CREATE_CONTROLLER); }, START_WAIT_MS)) {
+    return nullptr;
+  }
+  return window;
+}
+
+RECT client_area(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return client;
+}
+
+// The window whose keyboard focus the launcher's main thread holds.
+HWND launcher_focus(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+bool minimize(HWND window) {
+  return send_and_wait(window, WM_SYSCOMMAND, SC_MINIMIZE) &&
+         wait_until([&] { return IsIconic(window) != FALSE; }, EVENT_WAIT_MS);
+}
+
+bool restore(HWND window) {
+  return send_and_wait(window, WM_SYSCOMMAND, SC_RESTORE) &&
+         wait_until([&] { return IsIconic(window) == FALSE; }, EVENT_WAIT_MS);
+}
+
+}  // namespace
+
+TEST(LateCreation, MinimizedMeanwhileTheLauncherRunsOnAndARestoreMovesTheFocusIn) {
+  LocalStart start({}, late_controller());
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
+  const HWND window = window_awaiting_controller(run);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(minimize(window));
+  ASSERT_FALSE(controller_completed(run.trace())) << "minimized while the creation waits";
+
+  // The creation ends (its last step fits the bounds) while minimized.
+  ASSERT_TRUE(run.traced_more_than("put_Bounds", 0)) << to_text(run.trace());
+  const std::vector<TraceCall> refused = {TraceCall{"refused", {"MoveFocus", "0x80070057"}}};
+  EXPECT_EQ(calls_named(run.trace(), {"refused"}), refused) << "the runtime refused the focus";
+  Sleep(500);
+  EXPECT_FALSE(run.launcher->wait_for_exit(0)) << "the launcher keeps running";
+  const HWND page = find_standin_page(window);
+  EXPECT_NE(page, nullptr) << "the page is opened";
+  const std::vector<TraceCall> navigation = {TraceCall{"Navigate", {traced(local_page_url(run.port()))}}};
+  EXPECT_EQ(calls_named(run.trace(), {"Navigate"}), navigation);
+  EXPECT_FALSE(run.server->ended_within(0));
+
+  SkippedRows skipped;
+  ASSERT_TRUE(restore(window));
+  if (foreground_available(window)) {
+    EXPECT_TRUE(wait_until([&] { return page != nullptr && launcher_focus(window) == page; }, EVENT_WAIT_MS))
+        << "the restore moves the focus into the page";
+  } else {
+    skipped.add("the restore moves the focus into the page", FOREGROUND_REFUSED);
+  }
+
+  ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 0u);
+  EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
+  EXPECT_EQ(end.error_text, run.server_line()) << "nothing is reported";
+  skipped.report();
+}
+
+TEST(LateCreation, MovedAboutMeanwhileTheFinalFitMatchesTheClientArea) {
+  struct Case {
+    const char* what;
+    std::function<bool(HWND)> act;
+    bool needs_foreground = false;
+  };
+  const Case cases[] = {
+      {"restored and resized",
+       [](HWND window) {
+         return restored_client_size(window, EVENT_WAIT_MS) &&
+                SetWindowPos(window, nullptr, 0, 0, 900, 640, SWP_NOMOVE | SWP_NOZORDER);
+       }},
+      {"minimized", minimize},
+      {"minimized and restored", [](HWND window) { return minimize(window) && restore(window); }},
+      {"activated",
+       [](HWND window) {
+         const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+         const bool activated = other != nullptr && SetForegroundWindow(other) && SetForegroundWindow(window);
+         DestroyWindow(other);
+         return activated;
+       },
+       true},
+  };
+  SkippedRows skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalStart start({}, late_controller());
+    ASSERT_EQ(start.failure(), "");
+    LocalLauncher& run = *start.run;
+    const HWND window = window_awaiting_controller(run);
+    ASSERT_NE(window, nullptr);
+    if (c.needs_foreground && !foreground_available(window)) {
+      skipped.add(c.what, FOREGROUND_REFUSED);
+    } else {
+      ASSERT_TRUE(c.act(window));
+      ASSERT_FALSE(controller_completed(run.trace())) << "acted while the creation waits";
+    }
+    ASSERT_TRUE(run.traced_more_than("put_Bounds", 0)) << to_text(run.trace());
+    if (IsIconic(window)) {
+      // Left minimized: the restore fits it again.
+      ASSERT_TRUE(restore(window));
+    }
+    const auto fits = [&] {
+      const RECT client = client_area(window);
+      const std::vector<TraceCall> bounds = calls_named(run.trace(), {"put_Bounds"});
+      const HWND host = GetWindow(window, GW_CHILD);
+      return !bounds.empty() && bounds.back() == expected_bounds_call(client) && host != nullptr &&
+             client_area(host).right == client.right && client_area(host).bottom == client.bottom;
+    };
+    EXPECT_TRUE(wait_until(fits, EVENT_WAIT_MS)) << to_text(calls_named(run.trace(), {"put_Bounds"}));
+    EXPECT_FALSE(run.launcher->wait_for_exit(0)) << "the launcher keeps running";
+
+    ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
+    const LauncherEnd end = run.end();
+    EXPECT_EQ(end.status, 0u);
+    EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
+  }
+  skipped.report();
+}
+
+// A controller whose completion never comes: the creation waits for ever,
+// dispatching the window's messages all the while, until the user closes
+// the window, which ends the launcher as any close does.
+TEST(LateCreation, ACreationThatNeverCompletesKeepsTheWindowResponsiveAndACloseEndsIt) {
+  StandInSwitches switches;
+  switches.controller_never_completes = true;
+  LocalStart start({}, switches);
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
+  const HWND window = window_awaiting_controller(run);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(wait_until([&] { return has_call(run.trace(), "withheld"); }, EVENT_WAIT_MS));
+  for (int i = 0; i < 5; ++i) {
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, 2000, &answer), 0)
+        << "the window answers, time " << i;
+    Sleep(300);
+  }
+  ASSERT_TRUE(restored_client_size(window, EVENT_WAIT_MS)) << "the window follows a restore";
+  EXPECT_FALSE(has_call(run.trace(), "put_Bounds")) << "no creation was finished";
+  EXPECT_FALSE(run.launcher->wait_for_exit(0));
+  EXPECT_FALSE(run.server->ended_within(0));
+
+  ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 0u);
+  EXPECT_EQ(end.server_gone, true);
+  EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER) << "the close handler ends the server";
+  EXPECT_EQ(end.error_text, run.server_line()) << "nothing is reported";
+}

@@ -1,0 +1,31 @@
+#include <string>
+
+#include "base/file_system.h"
+#include "module_file_name.h"
+#include "standin.h"
+
+namespace {
+
+constexpr wchar_t USER_DATA_FOLDER_VARIABLE[] = L"WEBVIEW2_USER_DATA_FOLDER";
+
+// The folder the runtime keeps the profile in for a host's argument.
+std::wstring user_data_folder(PCWSTR argument) {
+  std::wstring folder = switch_value(USER_DATA_FOLDER_VARIABLE);
+  if (folder.empty() && argument != nullptr) {
+    folder = argument;
+  }
+  if (folder.empty()) {
+    folder = module_file_name(nullptr) + L".WebView2";
+  }
+  return folder;
+}
+
+}  // namespace
+
+HRESULT prepare_user_data_folder(PCWSTR argument) {
+  const std::wstring folder = user_data_folder(argument);
+  const DWORD error = create_directory_all(folder);
+  const HRESULT result = error == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(error);
+  trace("user-data-folder " + traced_text(folder.c_str()) + " " + traced_result(result));
+  return result;
+}
