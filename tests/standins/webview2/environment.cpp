@@ -15,31 +15,19 @@ std::string window_class_of(HWND window) {
 class ControllerOptions final : public ComImplementation<ICoreWebView2ControllerOptions> {
  public:
   HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    return copy_to_co_task_mem(profile_, value);
+    RETURN_IF_WRONG_THREAD(owner_);
+    return get_text(profile_, value);
   }
   HRESULT STDMETHODCALLTYPE put_ProfileName(LPCWSTR value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    const HRESULT result = traced_call("put_ProfileName", traced_text(value));
-    if (SUCCEEDED(result)) {
-      profile_ = value == nullptr ? L"" : value;
-    }
-    return result;
+    RETURN_IF_WRONG_THREAD(owner_);
+    return put_text("put_ProfileName", profile_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(in_private_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsInPrivateModeEnabled", in_private_, value);
   }
 
@@ -95,9 +83,7 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
 
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     constexpr std::string_view CALL = "CreateCoreWebView2Controller";
     if (const HRESULT result = traced_call(CALL, "parent=" + window_class_of(parentWindow)); FAILED(result)) {
       return result;
@@ -109,9 +95,7 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
     return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* versionInfo) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return copy_to_co_task_mem(L"126.0.2592.51 stand-in", versionInfo);
   }
   HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
@@ -163,17 +147,13 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
     return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return hand_out("CreateCoreWebView2ControllerOptions", value, [&] { return make_controller_options(); });
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
       HWND ParentWindow, ICoreWebView2ControllerOptions* options,
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     constexpr std::string_view CALL = "CreateCoreWebView2ControllerWithOptions";
     BOOL in_private = FALSE;
     if (options == nullptr || FAILED(options->get_IsInPrivateModeEnabled(&in_private))) {

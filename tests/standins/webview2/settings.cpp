@@ -22,193 +22,127 @@ class Settings final : public ComImplementation<ICoreWebView2Settings9> {
   }
 
   HRESULT STDMETHODCALLTYPE get_IsScriptEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(script_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsScriptEnabled", script_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(web_message_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsWebMessageEnabled", web_message_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AreDefaultScriptDialogsEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(script_dialogs_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreDefaultScriptDialogsEnabled", script_dialogs_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsStatusBarEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(status_bar_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsStatusBarEnabled", status_bar_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AreDevToolsEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(dev_tools_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreDevToolsEnabled", dev_tools_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AreDefaultContextMenusEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(context_menus_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreDefaultContextMenusEnabled", context_menus_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(host_objects_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreHostObjectsAllowed", host_objects_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(zoom_control_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsZoomControlEnabled", zoom_control_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(error_page_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsBuiltInErrorPageEnabled", error_page_, value);
   }
   HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    return copy_to_co_task_mem(user_agent_, value);
+    RETURN_IF_WRONG_THREAD(owner_);
+    return get_text(user_agent_, value);
   }
   HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    const HRESULT result = traced_call("put_UserAgent", traced_text(value));
-    if (SUCCEEDED(result)) {
-      user_agent_ = value == nullptr ? L"" : value;
-    }
-    return result;
+    RETURN_IF_WRONG_THREAD(owner_);
+    return put_text("put_UserAgent", user_agent_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(accelerator_keys_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreBrowserAcceleratorKeysEnabled", accelerator_keys_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsPasswordAutosaveEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(password_autosave_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsPasswordAutosaveEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsPasswordAutosaveEnabled", password_autosave_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(general_autofill_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsGeneralAutofillEnabled", general_autofill_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsPinchZoomEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(pinch_zoom_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsPinchZoomEnabled", pinch_zoom_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsSwipeNavigationEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(swipe_navigation_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsSwipeNavigationEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsSwipeNavigationEnabled", swipe_navigation_, value);
   }
   HRESULT STDMETHODCALLTYPE get_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     if (value == nullptr) {
       return E_POINTER;
     }
@@ -216,9 +150,7 @@ class Settings final : public ComImplementation<ICoreWebView2Settings9> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     const HRESULT result = traced_call("put_HiddenPdfToolbarItems", std::to_string(value));
     if (SUCCEEDED(result)) {
       hidden_pdf_toolbar_items_ = value;
@@ -226,27 +158,19 @@ class Settings final : public ComImplementation<ICoreWebView2Settings9> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_IsReputationCheckingRequired(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(reputation_checking_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsReputationCheckingRequired(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsReputationCheckingRequired", reputation_checking_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsNonClientRegionSupportEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(non_client_region_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsNonClientRegionSupportEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsNonClientRegionSupportEnabled", non_client_region_, value);
   }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/co_task_mem_string.h"
 #include "base/com_implementation.h"
 #include "base/com_ptr.h"
 #include "window/web_view/webview2_interfaces.h"
@@ -59,6 +60,18 @@ inline HRESULT put_flag(std::string_view call, BOOL& field, BOOL value) {
   return result;
 }
 
+// A text property, the same way: read as a copy the caller frees with
+// CoTaskMemFree, written (a null text as an empty one) with a trace.
+inline HRESULT get_text(const std::wstring& field, LPWSTR* value) { return copy_to_co_task_mem(field, value); }
+
+inline HRESULT put_text(std::string_view call, std::wstring& field, LPCWSTR value) {
+  const HRESULT result = traced_call(call, traced_text(value));
+  if (SUCCEEDED(result)) {
+    field = value == nullptr ? L"" : value;
+  }
+  return result;
+}
+
 // A call that hands an object out through `out`: traced, failed when a
 // failure is injected for it, and without the object (but S_OK) when a null
 // result is.
@@ -94,6 +107,15 @@ class OwnerThread {
  private:
   DWORD id_ = GetCurrentThreadId();
 };
+
+// The first line of every method of an object of the runtime: a call from
+// another thread than the owner's returns RPC_E_WRONG_THREAD (traced).
+#define RETURN_IF_WRONG_THREAD(owner)     \
+  do {                                    \
+    if (!(owner).called_here(__func__)) { \
+      return RPC_E_WRONG_THREAD;          \
+    }                                     \
+  } while (false)
 
 // --- delivery ----------------------------------------------------------------
 

@@ -128,21 +128,15 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   }
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return hand_out("get_Settings", settings, [&] { return settings_.share(); });
   }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    return copy_to_co_task_mem(url_, uri);
+    RETURN_IF_WRONG_THREAD(owner_);
+    return get_text(url_, uri);
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     if (const HRESULT result = traced_call("Navigate", traced_text(uri)); FAILED(result)) {
       return result;
     }
@@ -233,9 +227,7 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* completed) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     if (const HRESULT result = traced_call(ADD_SCRIPT, traced_text(javaScript)); FAILED(result)) {
       return result;
     }
@@ -274,15 +266,11 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                                                    EventRegistrationToken* token) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return message_handlers_.add("add_WebMessageReceived", handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return message_handlers_.remove("remove_WebMessageReceived", token);
   }
   HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR,
@@ -362,15 +350,11 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
                                                      EventRegistrationToken* token) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return close_handlers_.add("add_WindowCloseRequested", handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return close_handlers_.remove("remove_WindowCloseRequested", token);
   }
 
