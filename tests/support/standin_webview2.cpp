@@ -59,6 +59,7 @@ std::map<std::wstring, std::optional<std::wstring>> standin_environment(const St
       {STANDIN_FAIL_VARIABLE, text_or_unset(switches.fail)},
       {STANDIN_NULL_RESULT_VARIABLE, text_or_unset(switches.null_result)},
       {STANDIN_DELAY_VARIABLE, number_or_unset(switches.delay_ms)},
+      {STANDIN_PAGE_ENGINE_VARIABLE, switches.page_engine ? std::optional<std::wstring>(L"1") : std::nullopt},
       {RUNTIME_FOLDER_VARIABLE, switches.browser_folder},
   };
 }

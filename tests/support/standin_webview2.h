@@ -19,6 +19,7 @@ struct StandInSwitches {
   std::wstring fail;                     // "<call>[:completion]=<HRESULT>;..."
   std::wstring null_result;              // "<call>[:completion];..."
   unsigned delay_ms = 0;                 // completions and page events held back
+  bool page_engine = false;              // pages run in headless Chromium (page_engine.h)
   std::optional<std::wstring> browser_folder;  // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
 };
 

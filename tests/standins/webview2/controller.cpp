@@ -11,7 +11,8 @@ std::string traced_rect(const RECT& rect) {
 
 class Controller final : public ComImplementation<ICoreWebView2Controller> {
  public:
-  explicit Controller(HWND parent) : parent_(parent), web_view_(make_web_view(parent)) {
+  Controller(HWND parent, std::shared_ptr<PageEngine> engine)
+      : parent_(parent), web_view_(make_web_view(parent, std::move(engine))) {
     GetClientRect(parent, &bounds_);
   }
   ~Controller() override {
@@ -162,6 +163,6 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
 
 }  // namespace
 
-UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent) {
-  return UniqueComPtr<ICoreWebView2Controller>(new Controller(parent));
+UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent, std::shared_ptr<PageEngine> engine) {
+  return UniqueComPtr<ICoreWebView2Controller>(new Controller(parent, std::move(engine)));
 }

@@ -40,7 +40,8 @@ class ControllerOptions final : public ComImplementation<ICoreWebView2Controller
 // Starts a controller's creation in `parent`: checks, then the completion
 // through the message queue.
 HRESULT create_controller(std::string_view call, HWND parent,
-                          ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* completed_handler) {
+                          ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* completed_handler,
+                          std::shared_ptr<PageEngine> engine) {
   UniqueComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> handler;
   if (const HRESULT usable = usable_handler(completed_handler, handler); FAILED(usable)) {
     return usable;
@@ -48,7 +49,7 @@ HRESULT create_controller(std::string_view call, HWND parent,
   if (!IsWindow(parent)) {
     return HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);
   }
-  return deliver_later([call, parent, handler = std::move(handler)] {
+  return deliver_later([call, parent, handler = std::move(handler), engine = std::move(engine)] {
     const std::string key = std::string(call) + ":completion";
     HRESULT error = injected_failure(key).value_or(S_OK);
     // The parent went before the creation finished.
@@ -56,7 +57,7 @@ HRESULT create_controller(std::string_view call, HWND parent,
       error = E_ABORT;
     }
     const auto controller =
-        FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Controller>() : make_controller(parent);
+        FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Controller>() : make_controller(parent, engine);
     trace("complete " + std::string(call) + " " + traced_result(error) + (controller ? "" : " null"));
     handler->Invoke(error, controller.get());
   });
@@ -71,8 +72,9 @@ constexpr const IID* ENVIRONMENT_CHAIN[] = {
 
 class Environment final : public ComImplementation<ICoreWebView2Environment10> {
  public:
-  Environment()
-      : version_(offered_version(STANDIN_ENVIRONMENT_VERSION_VARIABLE, static_cast<int>(std::size(ENVIRONMENT_CHAIN)))) {}
+  explicit Environment(std::shared_ptr<PageEngine> engine)
+      : engine_(std::move(engine)),
+        version_(offered_version(STANDIN_ENVIRONMENT_VERSION_VARIABLE, static_cast<int>(std::size(ENVIRONMENT_CHAIN)))) {}
   ~Environment() override { trace("released Environment"); }
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;
@@ -88,7 +90,7 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
     if (const HRESULT result = traced_call(CALL, "parent=" + window_class_of(parentWindow)); FAILED(result)) {
       return result;
     }
-    return create_controller(CALL, parentWindow, handler);
+    return create_controller(CALL, parentWindow, handler, engine_);
   }
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
                                                       ICoreWebView2WebResourceResponse**) override {
@@ -164,7 +166,7 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
     if (FAILED(result)) {
       return result;
     }
-    return create_controller(CALL, ParentWindow, handler);
+    return create_controller(CALL, ParentWindow, handler, engine_);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionControllerWithOptions(
       HWND, ICoreWebView2ControllerOptions*,
@@ -174,13 +176,14 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
 
  private:
   OwnerThread owner_;
+  std::shared_ptr<PageEngine> engine_;
   int version_;
 };
 
 }  // namespace
 
-UniqueComPtr<ICoreWebView2Environment> make_environment() {
-  return UniqueComPtr<ICoreWebView2Environment>(new Environment);
+UniqueComPtr<ICoreWebView2Environment> make_environment(std::shared_ptr<PageEngine> engine) {
+  return UniqueComPtr<ICoreWebView2Environment>(new Environment(std::move(engine)));
 }
 
 UniqueComPtr<ICoreWebView2ControllerOptions> make_controller_options() {

@@ -14,8 +14,9 @@ constexpr const IID* SETTINGS_CHAIN[] = {
 
 class Settings final : public ComImplementation<ICoreWebView2Settings9> {
  public:
-  Settings()
-      : version_(offered_version(STANDIN_SETTINGS_VERSION_VARIABLE, static_cast<int>(std::size(SETTINGS_CHAIN)))) {}
+  explicit Settings(std::function<void(BOOL, const std::wstring&)> honour)
+      : honour_(std::move(honour)),
+        version_(offered_version(STANDIN_SETTINGS_VERSION_VARIABLE, static_cast<int>(std::size(SETTINGS_CHAIN)))) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     return query_versions<ICoreWebView2Settings9>(this, SETTINGS_CHAIN, version_, iid, object);
@@ -27,7 +28,9 @@ class Settings final : public ComImplementation<ICoreWebView2Settings9> {
   }
   HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL value) override {
     RETURN_IF_WRONG_THREAD(owner_);
-    return put_flag("put_IsScriptEnabled", script_, value);
+    const HRESULT result = put_flag("put_IsScriptEnabled", script_, value);
+    honour_(script_, user_agent_);
+    return result;
   }
   HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL* value) override {
     RETURN_IF_WRONG_THREAD(owner_);
@@ -99,7 +102,9 @@ class Settings final : public ComImplementation<ICoreWebView2Settings9> {
   }
   HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) override {
     RETURN_IF_WRONG_THREAD(owner_);
-    return put_text("put_UserAgent", user_agent_, value);
+    const HRESULT result = put_text("put_UserAgent", user_agent_, value);
+    honour_(script_, user_agent_);
+    return result;
   }
   HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled(BOOL* value) override {
     RETURN_IF_WRONG_THREAD(owner_);
@@ -176,6 +181,7 @@ class Settings final : public ComImplementation<ICoreWebView2Settings9> {
 
  private:
   OwnerThread owner_;
+  std::function<void(BOOL, const std::wstring&)> honour_;
   int version_;
   BOOL script_ = TRUE;
   BOOL web_message_ = TRUE;
@@ -259,7 +265,9 @@ class WebMessageArgs final : public ComImplementation<ICoreWebView2WebMessageRec
 
 }  // namespace
 
-UniqueComPtr<ICoreWebView2Settings> make_settings() { return UniqueComPtr<ICoreWebView2Settings>(new Settings); }
+UniqueComPtr<ICoreWebView2Settings> make_settings(std::function<void(BOOL, const std::wstring&)> honour) {
+  return UniqueComPtr<ICoreWebView2Settings>(new Settings(std::move(honour)));
+}
 
 UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json) {
   return UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs>(new WebMessageArgs(std::move(source), std::move(json)));

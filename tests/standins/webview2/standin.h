@@ -215,17 +215,22 @@ HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOption
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed_handler,
                            const std::function<HRESULT()>& find_runtime);
 
-UniqueComPtr<ICoreWebView2Environment> make_environment();
+class PageEngine;
+
+// An environment whose pages the engine shows, or (null) fetches.
+UniqueComPtr<ICoreWebView2Environment> make_environment(std::shared_ptr<PageEngine> engine);
 UniqueComPtr<ICoreWebView2ControllerOptions> make_controller_options();
 // A controller whose web view shows its page in a child window of `parent`.
-UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent);
+UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent, std::shared_ptr<PageEngine> engine);
 
 // A web view showing its page in a new child window of `parent`.
-UniqueComPtr<ICoreWebView2> make_web_view(HWND parent);
+UniqueComPtr<ICoreWebView2> make_web_view(HWND parent, std::shared_ptr<PageEngine> engine);
 // The page window of a web view the stand-in made; null once it is gone.
 HWND page_window_of(ICoreWebView2* web_view);
 // Ends the page of a web view the stand-in made: its window goes.
 void close_page(ICoreWebView2* web_view);
 
-UniqueComPtr<ICoreWebView2Settings> make_settings();
+// Settings that tell `honour` what the engine can honour whenever one of
+// those changes: whether scripts run, and the user agent.
+UniqueComPtr<ICoreWebView2Settings> make_settings(std::function<void(BOOL scripts, const std::wstring& user_agent)> honour);
 UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json);

@@ -25,6 +25,10 @@ inline constexpr wchar_t STANDIN_NULL_RESULT_VARIABLE[] = L"STANDIN_WEBVIEW2_NUL
 // Milliseconds by which every completion and page event is held back.
 inline constexpr wchar_t STANDIN_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW2_DELAY_MS";
 
+// "1": pages are loaded, run and rendered by a headless Chromium (the page
+// engine, page_engine.h) instead of being fetched once for their title.
+inline constexpr wchar_t STANDIN_PAGE_ENGINE_VARIABLE[] = L"STANDIN_WEBVIEW2_PAGE_ENGINE";
+
 // A fixed-version runtime folder: the browser program, and the runtime
 // library whose entry the loader calls, relative to the folder.
 inline constexpr wchar_t STANDIN_BROWSER_PROGRAM[] = L"msedgewebview2.exe";
