@@ -28,13 +28,13 @@ wine_session_engine_processes() {
 wine_session_check_engine() {
   local left=""
   for _ in $(seq 50); do
-    left=$(wine_session_engine_processes | sort -un | tr '\n' ' ')
-    [ -z "${left// /}" ] && return 0
+    left=$(wine_session_engine_processes | sort -un | paste -sd, -)
+    [ -z "$left" ] && return 0
     sleep 0.1
   done
   echo "wine-session: page engine processes outlived their programs:" >&2
-  ps -o pid=,args= -p "${left// /,}" 2>/dev/null | cut -c1-200 | sed 's/^/  /' >&2
-  for pid in $left; do
+  ps -o pid=,args= -p "$left" 2>/dev/null | cut -c1-200 | sed 's/^/  /' >&2
+  for pid in ${left//,/ }; do
     kill -9 "$pid" 2>/dev/null
   done
   return 1

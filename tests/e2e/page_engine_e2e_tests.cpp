@@ -26,7 +26,7 @@ namespace {
 
 constexpr wchar_t WEB_VIEW_HOST_CLASS_NAME[] = L"LumatroveWebViewHost";
 // Chromium starts within a few seconds, on a busy machine in more.
-constexpr DWORD ENGINE_WAIT_MS = 60000;
+constexpr DWORD ENGINE_WAIT_MS = 30000;
 // How long a page that could close itself would take at most to be gone.
 constexpr DWORD CLOSE_GRACE_MS = 2000;
 

@@ -115,11 +115,14 @@ UniqueBitmap decoded_png(const std::vector<BYTE>& png) {
 
 // Starts the adapter as a Linux program. Wine starts it, but gives neither
 // its process id nor a handle that could wait for or end it: the adapter
-// ends itself when its connection closes.
+// ends itself when its connection closes. It starts through the shell, with
+// its standard streams on /dev/null: Wine would hand it this process's own,
+// and a pipe a test's driver reads would stay open for as long as it runs.
 bool start_adapter(std::uint16_t port) {
-  const std::wstring program = wine_path(STANDIN_NODE_PROGRAM);
-  const std::wstring arguments[] = {wide_from_utf8(STANDIN_PAGE_ENGINE_SCRIPT), std::to_wstring(port),
-                                    wide_from_utf8(STANDIN_CHROMIUM_PROGRAM)};
+  const std::wstring program = wine_path("/bin/sh");
+  const std::wstring arguments[] = {L"-c", L"exec \"$0\" \"$@\" </dev/null >/dev/null 2>&1",
+                                    wide_from_utf8(STANDIN_NODE_PROGRAM), wide_from_utf8(STANDIN_PAGE_ENGINE_SCRIPT),
+                                    std::to_wstring(port), wide_from_utf8(STANDIN_CHROMIUM_PROGRAM)};
   auto command_line = compose_command_line(program, arguments);
   if (!command_line) {
     return false;
