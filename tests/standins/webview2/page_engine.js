@@ -70,7 +70,7 @@ for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
 
 const args = [
   '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync', '--disable-extensions', '--hide-scrollbars', '--mute-audio', `--user-data-dir=${profile}`,
+  '--disable-sync', '--disable-dev-shm-usage', '--disable-extensions', '--hide-scrollbars', '--mute-audio', `--user-data-dir=${profile}`,
   '--remote-debugging-pipe', 'about:blank',
 ];
 if (process.getuid && process.getuid() === 0) {
