@@ -97,6 +97,18 @@ bool close_requested(const std::vector<TraceCall>& trace) {
 
 HWND host_window(HWND window) { return FindWindowExW(window, nullptr, WEB_VIEW_HOST_CLASS_NAME, nullptr); }
 
+// The colour the screen shows in the middle of `window`.
+COLORREF shown_colour(HWND window) {
+  RECT area{};
+  if (window == nullptr || !GetWindowRect(window, &area)) {
+    return CLR_INVALID;
+  }
+  const HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, (area.left + area.right) / 2, (area.top + area.bottom) / 2);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
 class PageEngine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,7 +178,8 @@ TEST_F(PageEngine, AfterASecondPageWindowCloseChangesNothing) {
       "<script>addEventListener('load', () => setTimeout(() => { location.href = '/lum/second.html'; }, 0));"
       "</script>\n";
   constexpr std::string_view SECOND_PAGE =
-      "<!doctype html><title>second</title><script src=\"/lum/closer.js\"></script>\n";
+      "<!doctype html><title>second</title><body style=\"background: rgb(0, 128, 255)\">"
+      "<script src=\"/lum/closer.js\"></script>\n";
   constexpr std::string_view CLOSER_SCRIPT = "window.close();\nwindow.ipc.postMessage('asked ' + history.length);\n";
   EngineStart start({{L"index.html", FIRST_PAGE}, {L"second.html", SECOND_PAGE}, {L"closer.js", CLOSER_SCRIPT}});
   ASSERT_EQ(start.failure(), "");
@@ -177,6 +190,9 @@ TEST_F(PageEngine, AfterASecondPageWindowCloseChangesNothing) {
   EXPECT_NE(host_window(window), nullptr) << to_text(start.run().trace());
   EXPECT_FALSE(close_requested(start.run().trace())) << to_text(start.run().trace());
   EXPECT_TRUE(start.server_received("/lum/closer.js"));
+  // The host window shows the page as the engine rendered it.
+  EXPECT_TRUE(wait_until([&] { return shown_colour(host_window(window)) == RGB(0, 128, 255); }, ENGINE_WAIT_MS))
+      << std::hex << shown_colour(host_window(window)) << "\n" << to_text(start.run().trace());
 
   ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
   EXPECT_EQ(start.run().end().status, 0u);

@@ -17,8 +17,9 @@
 //                                    browser context, 800 x 600 until told
 //   ["script", n, source]            runs before the page's own scripts in
 //                                    every document from then on
-//   ["navigate", n, url]             -> "loaded n <title>" after the load event,
-//                                    then "frame n <PNG in base64>"
+//   ["navigate", n, url]             -> "loaded n <title>" after the load event
+//                                    (and "frame n <PNG in base64>" after every
+//                                    load of the page)
 //   ["viewport", n, w, h, visible]   -> "frame n ..." when visible
 //   ["scripts", n, enabled]          scripts on or off
 //   ["user-agent", n, text]
@@ -141,13 +142,33 @@ function tell(event, page, text = '') {
 const pages = new Map();  // page number -> { targetId, sessionId, width, height, visible, loaded }
 let context = null;
 
-async function frame(number) {
+// Sends the page as rendered, off the command queue: a capture asked for
+// while a navigation is under way is answered late or never, so one that
+// takes longer than CAPTURE_WAIT_MS is given up; a capture asked for
+// meanwhile (the next load's) follows.
+const CAPTURE_WAIT_MS = 2000;
+function frame(number) {
   const page = pages.get(number);
   if (!page || !page.visible || !page.loaded) {
     return;
   }
-  const shot = await cdp('Page.captureScreenshot', { format: 'png' }, page.sessionId);
-  tell('frame', number, shot.data);
+  if (page.capturing) {
+    page.captureAgain = true;
+    return;
+  }
+  page.capturing = true;
+  const capture = cdp('Page.captureScreenshot', { format: 'png' }, page.sessionId);
+  const givenUp = new Promise((resolve) => setTimeout(resolve, CAPTURE_WAIT_MS, null));
+  Promise.race([capture, givenUp]).catch(() => null).then((shot) => {
+    page.capturing = false;
+    if (shot !== null && pages.get(number) === page) {
+      tell('frame', number, shot.data);
+    }
+    if (page.captureAgain) {
+      page.captureAgain = false;
+      frame(number);
+    }
+  });
 }
 
 async function viewport(page) {
@@ -185,7 +206,10 @@ async function open(number, page, url) {
     if (method === 'Runtime.bindingCalled' && params.name === MESSAGE_BINDING) {
       tell('message', number, params.payload.replace(/[\r\n\u2028\u2029]/g, (c) => JSON.stringify(c).slice(1, -1)));
     } else if (method === 'Page.loadEventFired') {
+      // Every load, the host's navigations and the page's own, is shown.
+      page.loaded = true;
       page.loadWaiters.splice(0).forEach((resolve) => resolve());
+      frame(number);
     }
   });
   // Sent at once and answered once the target runs: until then the
@@ -210,7 +234,7 @@ const commands = {
   async page(number, width, height) {
     pages.set(number, {
       targetId: null, sessionId: null, width: width || 800, height: height || 600, visible: true, loaded: false,
-      scripts: [], scriptsEnabled: true, userAgent: null, loadWaiters: [],
+      scripts: [], scriptsEnabled: true, userAgent: null, loadWaiters: [], capturing: false, captureAgain: false,
     });
   },
   async script(number, source) {
@@ -235,7 +259,6 @@ const commands = {
     page.loaded = true;
     const { targetInfo } = await cdp('Target.getTargetInfo', { targetId: page.targetId });
     tell('loaded', number, targetInfo.title.replace(/[\r\n]/g, ' '));
-    await frame(number);
   },
   async viewport(number, width, height, visible) {
     const page = pages.get(number);
@@ -243,7 +266,7 @@ const commands = {
     if (page.sessionId !== null && width > 0 && height > 0) {
       await viewport(page);
     }
-    await frame(number);
+    frame(number);
   },
   async scripts(number, enabled) {
     const page = pages.get(number);

@@ -141,6 +141,9 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
     title_ = std::move(title);
   }
   void engine_frame(UniqueBitmap frame) override {
+    BITMAP size{};
+    GetObjectW(frame.get(), sizeof size, &size);
+    trace("frame " + std::to_string(size.bmWidth) + " " + std::to_string(size.bmHeight));
     frame_ = std::move(frame);
     if (page_window_ != nullptr) {
       InvalidateRect(page_window_, nullptr, FALSE);
