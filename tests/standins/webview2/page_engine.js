@@ -252,7 +252,9 @@ const commands = {
     } else {
       const navigation = await cdp('Page.navigate', { url }, page.sessionId);
       if (navigation.errorText) {
+        // Chromium shows its error page; no load may follow.
         tell('failed', number, `navigate ${navigation.errorText}`);
+        return;
       }
     }
     await loaded;
