@@ -134,8 +134,8 @@ bool start_adapter(std::uint16_t port) {
                                       CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
   trace("engine started " + std::string(created ? "TRUE" : "FALSE") + " process " +
         std::to_string(started.dwProcessId));
-  // Wine hands back no usable handles for a Linux program; none is closed,
-  // as their values may name another of this process's handles.
+  // For a Linux program Wine hands back handles that name no process or
+  // thread (waits and TerminateProcess fail on them): nothing to close.
   return created != FALSE;
 }
 

@@ -477,12 +477,11 @@ void paint_page(HWND window, const WebView* web_view) {
   RECT client;
   GetClientRect(window, &client);
   if (web_view != nullptr && web_view->frame() != nullptr) {
-    const HDC frame_dc = CreateCompatibleDC(dc);
-    const HGDIOBJ previous = SelectObject(frame_dc, web_view->frame());
+    const UniqueAny<HDC, &DeleteDC, 0> frame_dc(CreateCompatibleDC(dc));
+    const HGDIOBJ previous = SelectObject(frame_dc.get(), web_view->frame());
     FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-    BitBlt(dc, 0, 0, client.right, client.bottom, frame_dc, 0, 0, SRCCOPY);
-    SelectObject(frame_dc, previous);
-    DeleteDC(frame_dc);
+    BitBlt(dc, 0, 0, client.right, client.bottom, frame_dc.get(), 0, 0, SRCCOPY);
+    SelectObject(frame_dc.get(), previous);
     EndPaint(window, &paint);
     return;
   }
