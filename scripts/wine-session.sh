@@ -2,8 +2,48 @@
 # build tree's own, with one persistent wine server, all ended on exit.
 #   wine_session_start <build-dir>
 
+# The stand-in runtime's page engine processes this session's Wine programs
+# started: Node.js adapters and Chromium browsers that carry the prefix in
+# their environment, and every process of those browsers' process groups
+# (their zygotes and renderers, which Chromium starts with an environment of
+# its own). One process id a line.
+wine_session_engine_processes() {
+  local pid exe groups="" group
+  for pid in $(grep -lzxF "WINEPREFIX=${WINEPREFIX:-/nonexistent}" /proc/[0-9]*/environ 2>/dev/null |
+               sed 's|/proc/\([0-9]*\)/environ|\1|'); do
+    exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+    case "$exe" in
+      */node | */nodejs) echo "$pid" ;;
+      /usr/lib/chromium/*) groups="$groups $(ps -o pgid= -p "$pid" 2>/dev/null)" ;;
+    esac
+  done
+  for group in $groups; do
+    ps -o pid= -g "$group" 2>/dev/null
+  done
+}
+
+# No page engine process may outlive the programs that started it: each
+# ends itself when its runtime's connection closes. Waits a few seconds for
+# the last ones, then names and ends any left and fails the session.
+wine_session_check_engine() {
+  local left=""
+  for _ in $(seq 50); do
+    left=$(wine_session_engine_processes | sort -un | paste -sd, -)
+    [ -z "$left" ] && return 0
+    sleep 0.1
+  done
+  echo "wine-session: page engine processes outlived their programs:" >&2
+  ps -o pid=,args= -p "$left" 2>/dev/null | cut -c1-200 | sed 's/^/  /' >&2
+  for pid in ${left//,/ }; do
+    kill -9 "$pid" 2>/dev/null
+  done
+  return 1
+}
+
 wine_session_cleanup() {
+  local status=$?
   set +e
+  wine_session_check_engine || status=1
   [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
   # Wine's service processes can outlive their server; end every process of
   # this prefix by its id.
@@ -13,7 +53,7 @@ wine_session_cleanup() {
     [ "$pid" != "$$" ] && kill -9 "$pid" 2>/dev/null
   done
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  return 0
+  exit "$status"
 }
 
 # Stops the session with a message and the tail of the log that explains it.

@@ -118,6 +118,7 @@ ChildOptions Installation::program_options(const std::wstring& file_name) const 
       {STANDIN_FAIL_VARIABLE, std::nullopt},
       {STANDIN_NULL_RESULT_VARIABLE, std::nullopt},
       {STANDIN_DELAY_VARIABLE, std::nullopt},
+      {STANDIN_PAGE_ENGINE_VARIABLE, std::nullopt},
   };
   return options;
 }

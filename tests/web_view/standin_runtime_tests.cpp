@@ -1,6 +1,7 @@
 // The stand-in runtime behaves as the host must expect of the real one.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,13 +42,15 @@ bool create_runtime_objects(HWND parent, RuntimeObjects& objects) {
 // stand-in tracing into a folder of the test's own for as long as the value
 // lives. The thread must be in a single-threaded apartment.
 struct TracedRuntime {
-  TracedRuntime() : scoped(switches_tracing_into(folder)), created(create_runtime_objects(window.handle(), objects)) {}
+  explicit TracedRuntime(bool page_engine = false)
+      : scoped(switches_tracing_into(folder, page_engine)), created(create_runtime_objects(window.handle(), objects)) {}
 
   [[nodiscard]] std::vector<TraceCall> trace() const { return read_trace(folder / L"trace.txt"); }
 
-  static StandInSwitches switches_tracing_into(const TempDir& folder) {
+  static StandInSwitches switches_tracing_into(const TempDir& folder, bool page_engine = false) {
     StandInSwitches switches;
     switches.trace_file = folder / L"trace.txt";
+    switches.page_engine = page_engine;
     return switches;
   }
 
@@ -387,4 +390,70 @@ TEST(StandInRuntime, TheControllersCompletionComesLateOrNever) {
       EXPECT_TRUE(controller->object) << c.name;
     }
   }
+}
+
+// The settings the page engine can honour reach it: the page's script sees
+// the user agent the host put, and with scripts off it does not run while
+// the page still loads.
+TEST(StandInRuntime, ThePageEngineHonoursTheUserAgentAndScriptsOff) {
+#ifndef LUMATROVE_PAGE_ENGINE
+  GTEST_SKIP() << "this build has no page engine (Node.js and Chromium on the Linux side, under Wine)";
+#endif
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  WSADATA data;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  // Every request gets the page, until the test ends.
+  const LoopbackListener listener;
+  ASSERT_TRUE(listener.listening());
+  std::atomic<bool> serving{true};
+  std::thread server([&] {
+    while (serving) {
+      const UniqueSocket connection = listener.accept_within(100);
+      char buffer[4096];
+      if (!connection || recv(connection.get(), buffer, sizeof buffer, 0) <= 0) {
+        continue;
+      }
+      const std::string_view reply =
+          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+          "<!doctype html><title>settings</title><script>window.chrome.webview.postMessage(navigator.userAgent);"
+          "</script>";
+      send(connection.get(), reply.data(), static_cast<int>(reply.size()), 0);
+    }
+  });
+  const std::wstring url = L"http://127.0.0.1:" + std::to_wstring(listener.port()) + L"/page";
+  constexpr wchar_t USER_AGENT[] = L"LUMATROVE settings check";
+  struct Case {
+    const char* name;
+    std::function<HRESULT(ICoreWebView2Settings*)> put;
+    std::vector<TraceCall> page_calls;
+  };
+  const Case cases[] = {
+      {"user agent",
+       [&](ICoreWebView2Settings* settings) {
+         UniqueComPtr<ICoreWebView2Settings2> later;
+         const HRESULT result = query_interface(settings, later);
+         return FAILED(result) ? result : later->put_UserAgent(USER_AGENT);
+       },
+       {{"page", {"postMessage", traced(L"\"" + std::wstring(USER_AGENT) + L"\"")}}}},
+      {"scripts off", [](ICoreWebView2Settings* settings) { return settings->put_IsScriptEnabled(FALSE); }, {}},
+  };
+  for (const Case& c : cases) {
+    const TracedRuntime runtime(true);
+    ASSERT_TRUE(runtime.created) << c.name;
+    UniqueComPtr<ICoreWebView2Settings> settings;
+    ASSERT_EQ(runtime.objects.web_view->get_Settings(settings.put()), S_OK) << c.name;
+    ASSERT_EQ(c.put(settings.get()), S_OK) << c.name;
+    ASSERT_EQ(runtime.objects.web_view->Navigate(url.c_str()), S_OK) << c.name;
+    const TraceCall loaded{"navigation", {traced(url), "loaded", "\"settings\""}};
+    EXPECT_TRUE(dispatch_until([&] { return calls_named(runtime.trace(), {"navigation"}) == std::vector{loaded}; },
+                               30000))
+        << c.name << "\n" << to_text(runtime.trace());
+    // The page's message, when its script runs, comes before the load.
+    dispatch_for(200);
+    EXPECT_EQ(to_text(calls_named(runtime.trace(), {"page"})), to_text(c.page_calls)) << c.name;
+    EXPECT_EQ(runtime.objects.controller->object->Close(), S_OK) << c.name;
+  }
+  serving = false;
+  server.join();
+  WSACleanup();
 }

@@ -11,7 +11,8 @@ std::string traced_rect(const RECT& rect) {
 
 class Controller final : public ComImplementation<ICoreWebView2Controller> {
  public:
-  explicit Controller(HWND parent) : parent_(parent), web_view_(make_web_view(parent)) {
+  Controller(HWND parent, std::shared_ptr<PageEngine> engine)
+      : parent_(parent), web_view_(make_web_view(parent, std::move(engine))) {
     GetClientRect(parent, &bounds_);
   }
   ~Controller() override {
@@ -22,15 +23,11 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
   Controller& operator=(const Controller&) = delete;
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(visible_, isVisible);
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     const HRESULT result = traced_call("put_IsVisible", traced_flag(isVisible));
     if (SUCCEEDED(result)) {
       visible_ = isVisible;
@@ -39,9 +36,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     if (bounds == nullptr) {
       return E_POINTER;
     }
@@ -49,9 +44,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     const HRESULT result = traced_call("put_Bounds", traced_rect(bounds));
     if (SUCCEEDED(result)) {
       set_bounds(bounds);
@@ -59,9 +52,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoomFactor) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     if (zoomFactor == nullptr) {
       return E_POINTER;
     }
@@ -69,9 +60,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoomFactor) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     zoom_ = zoomFactor;
     return traced_call("put_ZoomFactor", std::to_string(zoomFactor));
   }
@@ -83,9 +72,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     const HRESULT result = traced_call("SetBoundsAndZoomFactor", traced_rect(bounds) + " " + std::to_string(zoomFactor));
     if (SUCCEEDED(result)) {
       zoom_ = zoomFactor;
@@ -94,9 +81,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     static const char* const REASONS[] = {"PROGRAMMATIC", "NEXT", "PREVIOUS"};
     const bool known = reason >= 0 && reason < 3;
     const HRESULT result = traced_call("MoveFocus", known ? REASONS[static_cast<size_t>(reason)] : std::to_string(reason));
@@ -135,9 +120,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parentWindow) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     if (parentWindow == nullptr) {
       return E_POINTER;
     }
@@ -148,23 +131,17 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return traced_call("NotifyParentWindowPositionChanged");
   }
   HRESULT STDMETHODCALLTYPE Close() override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     const HRESULT result = traced_call("Close");
     close_page(web_view_.get());
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** coreWebView2) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return hand_out("get_CoreWebView2", coreWebView2, [&] { return web_view_.share(); });
   }
 
@@ -186,6 +163,6 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
 
 }  // namespace
 
-UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent) {
-  return bound_to_parent(parent, UniqueComPtr<ICoreWebView2Controller>(new Controller(parent)));
+UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent, std::shared_ptr<PageEngine> engine) {
+  return bound_to_parent(parent, UniqueComPtr<ICoreWebView2Controller>(new Controller(parent, std::move(engine))));
 }

@@ -1,7 +1,9 @@
 #include <objbase.h>
 
 #include <string>
+#include <thread>
 
+#include "page_engine.h"
 #include "standin.h"
 
 namespace {
@@ -61,12 +63,34 @@ HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOption
   if (const HRESULT runtime = find_runtime(); FAILED(runtime)) {
     return runtime;
   }
-  return deliver_later([call = std::string(call), handler = std::move(handler)] {
+  auto complete = [call = std::string(call), handler = std::move(handler)](std::shared_ptr<PageEngine> engine,
+                                                                           bool engine_started) {
     const std::string key = call + ":completion";
-    const HRESULT error = injected_failure(key).value_or(S_OK);
-    const auto environment =
-        FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Environment>() : make_environment();
+    HRESULT error = injected_failure(key).value_or(S_OK);
+    if (SUCCEEDED(error) && !engine_started) {
+      error = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    }
+    const auto environment = FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Environment>()
+                                                                        : make_environment(std::move(engine));
     trace("complete " + call + " " + traced_result(error) + (environment ? "" : " null"));
     handler->Invoke(error, environment.get());
-  });
+  };
+  if (!page_engine_chosen()) {
+    return deliver_later([complete = std::move(complete)]() mutable { complete(nullptr, true); });
+  }
+  // The browser starts off the caller's thread, and the environment comes
+  // once it runs, as the runtime's does.
+  std::thread([window = this_threads_delivery_window(), complete = std::move(complete)]() mutable {
+    std::shared_ptr<PageEngine> engine = PageEngine::start(window);
+    const bool started = engine != nullptr;
+    auto delivery = make_delivery([complete = std::move(complete), engine = std::move(engine), started]() mutable {
+      complete(std::move(engine), started);
+    });
+    if (FAILED(post_delivery_to(window, std::move(delivery)))) {
+      // Undeliverable (traced): the handler belongs to the creating thread,
+      // so it is not released here.
+      static_cast<void>(delivery.release());
+    }
+  }).detach();
+  return S_OK;
 }

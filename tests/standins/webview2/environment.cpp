@@ -16,31 +16,19 @@ std::string window_class_of(HWND window) {
 class ControllerOptions final : public ComImplementation<ICoreWebView2ControllerOptions> {
  public:
   HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    return copy_to_co_task_mem(profile_, value);
+    RETURN_IF_WRONG_THREAD(owner_);
+    return get_text(profile_, value);
   }
   HRESULT STDMETHODCALLTYPE put_ProfileName(LPCWSTR value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    const HRESULT result = traced_call("put_ProfileName", traced_text(value));
-    if (SUCCEEDED(result)) {
-      profile_ = value == nullptr ? L"" : value;
-    }
-    return result;
+    RETURN_IF_WRONG_THREAD(owner_);
+    return put_text("put_ProfileName", profile_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(in_private_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsInPrivateModeEnabled", in_private_, value);
   }
 
@@ -62,7 +50,8 @@ HRESULT deliver_controller(std::unique_ptr<Delivery> completion) {
 // Starts a controller's creation in `parent`: checks, then the completion
 // through the message queue.
 HRESULT create_controller(std::string_view call, HWND parent,
-                          ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* completed_handler) {
+                          ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* completed_handler,
+                          std::shared_ptr<PageEngine> engine) {
   UniqueComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> handler;
   if (const HRESULT usable = usable_handler(completed_handler, handler); FAILED(usable)) {
     return usable;
@@ -74,7 +63,7 @@ HRESULT create_controller(std::string_view call, HWND parent,
     trace("withheld " + std::string(call));
     return S_OK;
   }
-  return deliver_controller(make_delivery([call, parent, handler = std::move(handler)] {
+  return deliver_controller(make_delivery([call, parent, handler = std::move(handler), engine = std::move(engine)] {
     const std::string key = std::string(call) + ":completion";
     HRESULT error = injected_failure(key).value_or(S_OK);
     // The parent went before the creation finished.
@@ -82,7 +71,7 @@ HRESULT create_controller(std::string_view call, HWND parent,
       error = E_ABORT;
     }
     const auto controller =
-        FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Controller>() : make_controller(parent);
+        FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Controller>() : make_controller(parent, engine);
     trace("complete " + std::string(call) + " " + traced_result(error) + (controller ? "" : " null"));
     handler->Invoke(error, controller.get());
   }));
@@ -97,8 +86,9 @@ constexpr const IID* ENVIRONMENT_CHAIN[] = {
 
 class Environment final : public ComImplementation<ICoreWebView2Environment10> {
  public:
-  Environment()
-      : version_(offered_version(STANDIN_ENVIRONMENT_VERSION_VARIABLE, static_cast<int>(std::size(ENVIRONMENT_CHAIN)))) {}
+  explicit Environment(std::shared_ptr<PageEngine> engine)
+      : engine_(std::move(engine)),
+        version_(offered_version(STANDIN_ENVIRONMENT_VERSION_VARIABLE, static_cast<int>(std::size(ENVIRONMENT_CHAIN)))) {}
   ~Environment() override { trace("released Environment"); }
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;
@@ -109,23 +99,19 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
 
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     constexpr std::string_view CALL = "CreateCoreWebView2Controller";
     if (const HRESULT result = traced_call(CALL, "parent=" + window_class_of(parentWindow)); FAILED(result)) {
       return result;
     }
-    return create_controller(CALL, parentWindow, handler);
+    return create_controller(CALL, parentWindow, handler, engine_);
   }
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
                                                       ICoreWebView2WebResourceResponse**) override {
     return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* versionInfo) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return copy_to_co_task_mem(L"126.0.2592.51 stand-in", versionInfo);
   }
   HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
@@ -177,17 +163,13 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
     return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return hand_out("CreateCoreWebView2ControllerOptions", value, [&] { return make_controller_options(); });
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
       HWND ParentWindow, ICoreWebView2ControllerOptions* options,
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     constexpr std::string_view CALL = "CreateCoreWebView2ControllerWithOptions";
     BOOL in_private = FALSE;
     if (options == nullptr || FAILED(options->get_IsInPrivateModeEnabled(&in_private))) {
@@ -198,7 +180,7 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
     if (FAILED(result)) {
       return result;
     }
-    return create_controller(CALL, ParentWindow, handler);
+    return create_controller(CALL, ParentWindow, handler, engine_);
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionControllerWithOptions(
       HWND, ICoreWebView2ControllerOptions*,
@@ -208,13 +190,14 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
 
  private:
   OwnerThread owner_;
+  std::shared_ptr<PageEngine> engine_;
   int version_;
 };
 
 }  // namespace
 
-UniqueComPtr<ICoreWebView2Environment> make_environment() {
-  return UniqueComPtr<ICoreWebView2Environment>(new Environment);
+UniqueComPtr<ICoreWebView2Environment> make_environment(std::shared_ptr<PageEngine> engine) {
+  return UniqueComPtr<ICoreWebView2Environment>(new Environment(std::move(engine)));
 }
 
 UniqueComPtr<ICoreWebView2ControllerOptions> make_controller_options() {

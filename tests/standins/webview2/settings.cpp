@@ -14,201 +14,140 @@ constexpr const IID* SETTINGS_CHAIN[] = {
 
 class Settings final : public ComImplementation<ICoreWebView2Settings9> {
  public:
-  Settings()
-      : version_(offered_version(STANDIN_SETTINGS_VERSION_VARIABLE, static_cast<int>(std::size(SETTINGS_CHAIN)))) {}
+  explicit Settings(std::function<void(BOOL, const std::wstring&)> honour)
+      : honour_(std::move(honour)),
+        version_(offered_version(STANDIN_SETTINGS_VERSION_VARIABLE, static_cast<int>(std::size(SETTINGS_CHAIN)))) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     return query_versions<ICoreWebView2Settings9>(this, SETTINGS_CHAIN, version_, iid, object);
   }
 
   HRESULT STDMETHODCALLTYPE get_IsScriptEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(script_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    return put_flag("put_IsScriptEnabled", script_, value);
+    RETURN_IF_WRONG_THREAD(owner_);
+    const HRESULT result = put_flag("put_IsScriptEnabled", script_, value);
+    honour_(script_, user_agent_);
+    return result;
   }
   HRESULT STDMETHODCALLTYPE get_IsWebMessageEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(web_message_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsWebMessageEnabled", web_message_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AreDefaultScriptDialogsEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(script_dialogs_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreDefaultScriptDialogsEnabled", script_dialogs_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsStatusBarEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(status_bar_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsStatusBarEnabled", status_bar_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AreDevToolsEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(dev_tools_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreDevToolsEnabled", dev_tools_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AreDefaultContextMenusEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(context_menus_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreDefaultContextMenusEnabled", context_menus_, value);
   }
   HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(host_objects_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreHostObjectsAllowed", host_objects_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(zoom_control_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsZoomControlEnabled", zoom_control_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(error_page_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsBuiltInErrorPageEnabled", error_page_, value);
   }
   HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    return copy_to_co_task_mem(user_agent_, value);
+    RETURN_IF_WRONG_THREAD(owner_);
+    return get_text(user_agent_, value);
   }
   HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    const HRESULT result = traced_call("put_UserAgent", traced_text(value));
-    if (SUCCEEDED(result)) {
-      user_agent_ = value == nullptr ? L"" : value;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
+    const HRESULT result = put_text("put_UserAgent", user_agent_, value);
+    honour_(script_, user_agent_);
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(accelerator_keys_, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_AreBrowserAcceleratorKeysEnabled", accelerator_keys_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsPasswordAutosaveEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(password_autosave_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsPasswordAutosaveEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsPasswordAutosaveEnabled", password_autosave_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(general_autofill_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsGeneralAutofillEnabled", general_autofill_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsPinchZoomEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(pinch_zoom_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsPinchZoomEnabled", pinch_zoom_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsSwipeNavigationEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(swipe_navigation_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsSwipeNavigationEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsSwipeNavigationEnabled", swipe_navigation_, value);
   }
   HRESULT STDMETHODCALLTYPE get_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     if (value == nullptr) {
       return E_POINTER;
     }
@@ -216,9 +155,7 @@ class Settings final : public ComImplementation<ICoreWebView2Settings9> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     const HRESULT result = traced_call("put_HiddenPdfToolbarItems", std::to_string(value));
     if (SUCCEEDED(result)) {
       hidden_pdf_toolbar_items_ = value;
@@ -226,32 +163,25 @@ class Settings final : public ComImplementation<ICoreWebView2Settings9> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_IsReputationCheckingRequired(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(reputation_checking_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsReputationCheckingRequired(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsReputationCheckingRequired", reputation_checking_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsNonClientRegionSupportEnabled(BOOL* value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return get_flag(non_client_region_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsNonClientRegionSupportEnabled(BOOL value) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return put_flag("put_IsNonClientRegionSupportEnabled", non_client_region_, value);
   }
 
  private:
   OwnerThread owner_;
+  std::function<void(BOOL, const std::wstring&)> honour_;
   int version_;
   BOOL script_ = TRUE;
   BOOL web_message_ = TRUE;
@@ -335,7 +265,9 @@ class WebMessageArgs final : public ComImplementation<ICoreWebView2WebMessageRec
 
 }  // namespace
 
-UniqueComPtr<ICoreWebView2Settings> make_settings() { return UniqueComPtr<ICoreWebView2Settings>(new Settings); }
+UniqueComPtr<ICoreWebView2Settings> make_settings(std::function<void(BOOL, const std::wstring&)> honour) {
+  return UniqueComPtr<ICoreWebView2Settings>(new Settings(std::move(honour)));
+}
 
 UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json) {
   return UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs>(new WebMessageArgs(std::move(source), std::move(json)));

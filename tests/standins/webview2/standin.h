@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/co_task_mem_string.h"
 #include "base/com_implementation.h"
 #include "base/com_ptr.h"
 #include "window/web_view/webview2_interfaces.h"
@@ -59,6 +60,18 @@ inline HRESULT put_flag(std::string_view call, BOOL& field, BOOL value) {
   return result;
 }
 
+// A text property, the same way: read as a copy the caller frees with
+// CoTaskMemFree, written (a null text as an empty one) with a trace.
+inline HRESULT get_text(const std::wstring& field, LPWSTR* value) { return copy_to_co_task_mem(field, value); }
+
+inline HRESULT put_text(std::string_view call, std::wstring& field, LPCWSTR value) {
+  const HRESULT result = traced_call(call, traced_text(value));
+  if (SUCCEEDED(result)) {
+    field = value == nullptr ? L"" : value;
+  }
+  return result;
+}
+
 // A call that hands an object out through `out`: traced, failed when a
 // failure is injected for it, and without the object (but S_OK) when a null
 // result is.
@@ -94,6 +107,15 @@ class OwnerThread {
  private:
   DWORD id_ = GetCurrentThreadId();
 };
+
+// The first line of every method of an object of the runtime: a call from
+// another thread than the owner's returns RPC_E_WRONG_THREAD (traced).
+#define RETURN_IF_WRONG_THREAD(owner)     \
+  do {                                    \
+    if (!(owner).called_here(__func__)) { \
+      return RPC_E_WRONG_THREAD;          \
+    }                                     \
+  } while (false)
 
 // --- delivery ----------------------------------------------------------------
 
@@ -211,20 +233,25 @@ HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOption
                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed_handler,
                            const std::function<HRESULT()>& find_runtime);
 
-UniqueComPtr<ICoreWebView2Environment> make_environment();
+class PageEngine;
+
+// An environment whose pages the engine shows, or (null) fetches.
+UniqueComPtr<ICoreWebView2Environment> make_environment(std::shared_ptr<PageEngine> engine);
 UniqueComPtr<ICoreWebView2ControllerOptions> make_controller_options();
 // A controller whose web view shows its page in a child window of `parent`.
-UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent);
+UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent, std::shared_ptr<PageEngine> engine);
 // The controller as `parent` lets it work: closed once `parent` is
 // destroyed, and its focus refused while it cannot take it.
 UniqueComPtr<ICoreWebView2Controller> bound_to_parent(HWND parent, UniqueComPtr<ICoreWebView2Controller> controller);
 
 // A web view showing its page in a new child window of `parent`.
-UniqueComPtr<ICoreWebView2> make_web_view(HWND parent);
+UniqueComPtr<ICoreWebView2> make_web_view(HWND parent, std::shared_ptr<PageEngine> engine);
 // The page window of a web view the stand-in made; null once it is gone.
 HWND page_window_of(ICoreWebView2* web_view);
 // Ends the page of a web view the stand-in made: its window goes.
 void close_page(ICoreWebView2* web_view);
 
-UniqueComPtr<ICoreWebView2Settings> make_settings();
+// Settings that tell `honour` what the engine can honour whenever one of
+// those changes: whether scripts run, and the user agent.
+UniqueComPtr<ICoreWebView2Settings> make_settings(std::function<void(BOOL scripts, const std::wstring& user_agent)> honour);
 UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json);

@@ -31,6 +31,10 @@ inline constexpr wchar_t STANDIN_CONTROLLER_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW
 // unused).
 inline constexpr wchar_t STANDIN_CONTROLLER_NEVER_COMPLETES_VARIABLE[] = L"STANDIN_WEBVIEW2_CONTROLLER_NEVER_COMPLETES";
 
+// "1": pages are loaded, run and rendered by a headless Chromium (the page
+// engine, page_engine.h) instead of being fetched once for their title.
+inline constexpr wchar_t STANDIN_PAGE_ENGINE_VARIABLE[] = L"STANDIN_WEBVIEW2_PAGE_ENGINE";
+
 // A fixed-version runtime folder: the browser program, and the runtime
 // library whose entry the loader calls, relative to the folder.
 inline constexpr wchar_t STANDIN_BROWSER_PROGRAM[] = L"msedgewebview2.exe";

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "base/file_system.h"
-#include "module_file_name.h"
+#include "base/module_path.h"
 #include "standin.h"
 
 namespace {
@@ -15,7 +15,7 @@ std::wstring user_data_folder(PCWSTR argument) {
     folder = argument;
   }
   if (folder.empty()) {
-    folder = module_file_name(nullptr) + L".WebView2";
+    folder = module_path(nullptr).value_or(std::wstring()) + L".WebView2";
   }
   return folder;
 }

@@ -2,10 +2,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/co_task_mem_string.h"
 #include "base/text.h"
+#include "page_engine.h"
 #include "page_fetch.h"
 #include "standin.h"
 #include "switches.h"
@@ -82,9 +84,26 @@ HWND create_page_window(HWND parent, WebView* web_view) {
                          client.bottom, parent, nullptr, standin_module(), web_view);
 }
 
-class WebView final : public ComImplementation<ICoreWebView2> {
+// A page of the engine as big as `parent`'s client area; none without one.
+int open_engine_page(PageEngine* engine, EnginePageEvents* events, HWND parent) {
+  RECT client{};
+  GetClientRect(parent, &client);
+  return engine == nullptr ? 0 : engine->open_page(events, client.right, client.bottom);
+}
+
+class WebView final : public ComImplementation<ICoreWebView2>, public EnginePageEvents {
  public:
-  explicit WebView(HWND parent) : settings_(make_settings()), page_window_(create_page_window(parent, this)) {}
+  WebView(HWND parent, std::shared_ptr<PageEngine> engine)
+      : engine_(std::move(engine)),
+        engine_page_(open_engine_page(engine_.get(), this, parent)),
+        settings_(make_settings([engine = std::weak_ptr<PageEngine>(engine_), page = engine_page_](
+                                    BOOL scripts, const std::wstring& user_agent) {
+          if (const auto shown_by = engine.lock()) {
+            shown_by->set_scripts_enabled(page, scripts != FALSE);
+            shown_by->set_user_agent(page, user_agent);
+          }
+        })),
+        page_window_(create_page_window(parent, this)) {}
   ~WebView() override {
     close();
     trace("released WebView");
@@ -98,16 +117,48 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   const std::wstring& title() const { return title_; }
 
   void close() {
+    close_engine_page();
     if (page_window_ != nullptr) {
       DestroyWindow(page_window_);
     }
   }
   // The page goes with its window (the controller's Close, or the parent
-  // window destroyed), and the handlers with it.
+  // window destroyed): the engine's page, and the handlers with it.
   void page_window_destroyed() {
     page_window_ = nullptr;
+    close_engine_page();
     release_handlers();
   }
+  // The page window's size or visibility changed: so does the engine's
+  // viewport.
+  void page_window_changed(bool visible) {
+    RECT client{};
+    if (engine_page_ != 0 && GetClientRect(page_window_, &client)) {
+      engine_->set_viewport(engine_page_, client.right, client.bottom, visible);
+    }
+  }
+  // The engine's latest rendering of the page; empty until one came.
+  HBITMAP frame() const { return frame_.get(); }
+
+  void engine_message(std::wstring json) override { page_posts_message(std::move(json)); }
+  void engine_loaded(std::wstring title) override {
+    trace("navigation " + traced_text(url_.c_str()) + " loaded " + traced_text(title.c_str()));
+    title_ = std::move(title);
+  }
+  void engine_frame(UniqueBitmap frame) override {
+    BITMAP size{};
+    GetObjectW(frame.get(), sizeof size, &size);
+    trace("frame " + std::to_string(size.bmWidth) + " " + std::to_string(size.bmHeight));
+    frame_ = std::move(frame);
+    if (page_window_ != nullptr) {
+      InvalidateRect(page_window_, nullptr, FALSE);
+    }
+  }
+  void engine_closed() override {
+    engine_page_ = 0;
+    page_closes_window();
+  }
+  void engine_failed(std::string what) override { trace("engine failed " + what); }
 
   // The page posted a message: each handler learns of it, on the creating
   // thread.
@@ -135,21 +186,15 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   }
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return hand_out("get_Settings", settings, [&] { return settings_.share(); });
   }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
-    return copy_to_co_task_mem(url_, uri);
+    RETURN_IF_WRONG_THREAD(owner_);
+    return get_text(url_, uri);
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     if (const HRESULT result = traced_call("Navigate", traced_text(uri)); FAILED(result)) {
       return result;
     }
@@ -162,7 +207,11 @@ class WebView final : public ComImplementation<ICoreWebView2> {
       SetWindowTextW(page_window_, url_.c_str());
       InvalidateRect(page_window_, nullptr, TRUE);
     }
-    load_page();
+    if (engine_page_ != 0) {
+      engine_->navigate(engine_page_, url_);
+    } else {
+      load_page();
+    }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) override {
@@ -240,9 +289,7 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* completed) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     if (const HRESULT result = traced_call(ADD_SCRIPT, traced_text(javaScript)); FAILED(result)) {
       return result;
     }
@@ -252,6 +299,9 @@ class WebView final : public ComImplementation<ICoreWebView2> {
     }
     if (javaScript == nullptr) {
       return E_INVALIDARG;
+    }
+    if (engine_page_ != 0) {
+      engine_->add_script(engine_page_, javaScript);
     }
     const std::wstring id = std::to_wstring(++scripts_);
     return deliver_later([id, handler = std::move(handler)] {
@@ -281,15 +331,11 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                                                    EventRegistrationToken* token) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return message_handlers_.add("add_WebMessageReceived", handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return message_handlers_.remove("remove_WebMessageReceived", token);
   }
   HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR,
@@ -369,15 +415,11 @@ class WebView final : public ComImplementation<ICoreWebView2> {
   }
   HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
                                                      EventRegistrationToken* token) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return close_handlers_.add("add_WindowCloseRequested", handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override {
-    if (!owner_.called_here(__func__)) {
-      return RPC_E_WRONG_THREAD;
-    }
+    RETURN_IF_WRONG_THREAD(owner_);
     return close_handlers_.remove("remove_WindowCloseRequested", token);
   }
 
@@ -422,8 +464,17 @@ class WebView final : public ComImplementation<ICoreWebView2> {
     trace("released handlers " + std::to_string(count));
   }
 
+  void close_engine_page() {
+    if (engine_page_ != 0) {
+      engine_->close_page(std::exchange(engine_page_, 0));
+    }
+  }
+
+  std::shared_ptr<PageEngine> engine_;
+  int engine_page_;  // 0: no page of the engine (any more)
   UniqueComPtr<ICoreWebView2Settings> settings_;
   HWND page_window_;
+  UniqueBitmap frame_;
   std::wstring url_;
   std::wstring title_;
   unsigned navigations_ = 0;
@@ -437,6 +488,15 @@ void paint_page(HWND window, const WebView* web_view) {
   const HDC dc = BeginPaint(window, &paint);
   RECT client;
   GetClientRect(window, &client);
+  if (web_view != nullptr && web_view->frame() != nullptr) {
+    const UniqueAny<HDC, &DeleteDC, 0> frame_dc(CreateCompatibleDC(dc));
+    const HGDIOBJ previous = SelectObject(frame_dc.get(), web_view->frame());
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    BitBlt(dc, 0, 0, client.right, client.bottom, frame_dc.get(), 0, 0, SRCCOPY);
+    SelectObject(frame_dc.get(), previous);
+    EndPaint(window, &paint);
+    return;
+  }
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -460,6 +520,16 @@ LRESULT CALLBACK page_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_PAINT:
       paint_page(window, web_view);
       return 0;
+    case WM_SIZE:
+      if (web_view != nullptr) {
+        web_view->page_window_changed((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0);
+      }
+      break;
+    case WM_SHOWWINDOW:
+      if (web_view != nullptr) {
+        web_view->page_window_changed(wparam != FALSE);
+      }
+      break;
     case WM_COPYDATA: {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
       if (web_view == nullptr) {
@@ -489,7 +559,9 @@ LRESULT CALLBACK page_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 
 }  // namespace
 
-UniqueComPtr<ICoreWebView2> make_web_view(HWND parent) { return UniqueComPtr<ICoreWebView2>(new WebView(parent)); }
+UniqueComPtr<ICoreWebView2> make_web_view(HWND parent, std::shared_ptr<PageEngine> engine) {
+  return UniqueComPtr<ICoreWebView2>(new WebView(parent, std::move(engine)));
+}
 
 HWND page_window_of(ICoreWebView2* web_view) { return static_cast<WebView*>(web_view)->page_window(); }
 
