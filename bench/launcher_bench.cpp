@@ -103,8 +103,7 @@ struct FloorProgram {
 
 constexpr std::size_t MINIMAL = 0;
 constexpr std::array<FloorProgram, 3> FLOOR_PROGRAMS{{
-    {MINIMAL_WINDOW_PROGRAM, MINIMAL_WINDOW_TITLE, false, "minimal", "", "Minimal program",
-     "the minimal program's"},
+    {MINIMAL_WINDOW_PROGRAM, MINIMAL_WINDOW_TITLE, false, "minimal", "", "Minimal program", "the minimal program's"},
     {WEB_VIEW_FLOOR_PROGRAM, WEB_VIEW_FLOOR_TITLE, true, "host_floor", "_host_floor", "Minimal WebView2 host",
      "the minimal WebView2 host's"},
     {MATCHED_FLOOR_PROGRAM, MATCHED_FLOOR_TITLE, true, "matched_floor", "_matched_floor", "Matched WebView2 floor",
@@ -221,8 +220,7 @@ std::optional<LauncherStart> time_launcher(const Installation& installation, uns
     note("the launcher did not start");
     return std::nullopt;
   }
-  const std::optional<WindowShown> shown =
-      wait_for_shown_window(*launcher, LAUNCHER_TITLE, WINDOW_WAIT_MS);
+  const std::optional<WindowShown> shown = wait_for_shown_window(*launcher, LAUNCHER_TITLE, WINDOW_WAIT_MS);
   const std::optional<RoveRecord> record = wait_for_rove_record_that(
       installation.state_dir(), RECORD_WAIT_MS,
       [](const RoveRecord& written) { return written.listening_since && written.first_connection_at; });
@@ -269,8 +267,8 @@ struct IdleWatch {
 IdleWatch watch_coming_up(WatchedProgram& program, std::wstring_view title, bool shows_page) {
   const std::optional<WindowShown> shown = wait_for_shown_window(program, title, WINDOW_WAIT_MS);
   IdleWatch watch;
-  watch.up = shown && (!shows_page || wait_until([&shown] { return find_standin_page(shown->window) != nullptr; },
-                                                 PAGE_WAIT_MS));
+  watch.up = shown && (!shows_page ||
+                       wait_until([&shown] { return find_standin_page(shown->window) != nullptr; }, PAGE_WAIT_MS));
   return watch;
 }
 
@@ -354,10 +352,10 @@ void print_floor_figures(const std::string& name, const std::string& qualifiers,
                          const std::string& description, const Figures& figures, Samples Figures::Floor::*figure,
                          const std::string& page_note = "") {
   for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
-    print_figure({FLOOR_PROGRAMS[floor].figure_prefix + ("_" + name), qualifiers, unit,
-                  FLOOR_PROGRAMS[floor].label + (": " + description) +
-                      (FLOOR_PROGRAMS[floor].shows_page ? page_note : "")},
-                 figures.floors[floor].*figure);
+    print_figure(
+        {FLOOR_PROGRAMS[floor].figure_prefix + ("_" + name), qualifiers, unit,
+         FLOOR_PROGRAMS[floor].label + (": " + description) + (FLOOR_PROGRAMS[floor].shows_page ? page_note : "")},
+        figures.floors[floor].*figure);
   }
 }
 
@@ -426,8 +424,7 @@ void print_idle_figures(const Figures& figures) {
   print_floor_figures("idle_cpu_ms", span, "ms", "the same", figures, &Figures::Floor::idle_processor_ms,
                       ", its page up");
   print_figure({"private_memory_kib", "", "KiB", "Launcher: private memory at idle"}, figures.private_kib);
-  print_floor_figures("private_memory_kib", "", "KiB", "private memory at idle", figures,
-                      &Figures::Floor::private_kib);
+  print_floor_figures("private_memory_kib", "", "KiB", "private memory at idle", figures, &Figures::Floor::private_kib);
   print_floor_ratios("private_memory_ratio", "", figures.private_kib, figures, &Figures::Floor::private_kib);
 }
 

@@ -20,9 +20,11 @@
 #include "base/com_ptr.h"
 #include "bench/web_view_host.h"
 
-template <> inline constexpr IID IID_OF<ITaskbarList> = {
+template <>
+inline constexpr IID IID_OF<ITaskbarList> = {
     0x56fdf342, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0x60, 0x97, 0xc9, 0xa0, 0x90}};
-template <> inline constexpr IID IID_OF<IDropTarget> = {
+template <>
+inline constexpr IID IID_OF<IDropTarget> = {
     0x00000122, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 namespace {
@@ -32,9 +34,7 @@ constexpr UINT_PTR SUBCLASS_ID = 1;
 
 class RefusingDropTarget final : public ComImplementation<IDropTarget> {
  public:
-  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
-    return refuse(effect);
-  }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override { return refuse(effect); }
   HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override { return refuse(effect); }
   HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override { return refuse(effect); }

@@ -38,8 +38,8 @@ std::wstring quoted_argument(std::wstring_view argument) {
 }
 
 std::optional<std::wstring> compose_command_line(std::wstring_view program, std::span<const std::wstring> arguments) {
-  if (holds_nul(program) ||
-      std::any_of(arguments.begin(), arguments.end(), [](const std::wstring& argument) { return holds_nul(argument); })) {
+  if (holds_nul(program) || std::any_of(arguments.begin(), arguments.end(),
+                                        [](const std::wstring& argument) { return holds_nul(argument); })) {
     return std::nullopt;
   }
   std::wstring line = L"\"";

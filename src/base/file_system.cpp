@@ -26,8 +26,8 @@ bool is_directory_entry(DWORD attributes, DWORD reparse_tag) {
 }
 
 UniqueFileHandle open_for_attributes(const std::wstring& path, DWORD extra_flags) {
-  return UniqueFileHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | extra_flags, nullptr));
+  return UniqueFileHandle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | extra_flags, nullptr));
 }
 
 // Attributes and reparse tag of what the handle refers to; none on failure.
@@ -50,8 +50,8 @@ std::optional<std::pair<DWORD, DWORD>> attributes_of(const UniqueFileHandle& fil
 // The directory entry itself, read without opening what it names.
 std::optional<std::pair<DWORD, DWORD>> attributes_of_entry(const std::wstring& path) {
   WIN32_FIND_DATAW entry{};
-  const UniqueFindHandle search(FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                                 nullptr, 0));
+  const UniqueFindHandle search(
+      FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
   if (!search) {
     return std::nullopt;
   }

@@ -140,4 +140,3 @@ std::wstring path_for_file_calls(std::wstring_view path) {
   }
   return std::wstring(VERBATIM_PREFIX).append(*full);
 }
-

@@ -43,20 +43,31 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-void append_hex_escape(std::string& out, char32_t cp) {
-  out += "\\u{" + hex_digits(cp, 1, HexLetters::Lower) + "}";
-}
+void append_hex_escape(std::string& out, char32_t cp) { out += "\\u{" + hex_digits(cp, 1, HexLetters::Lower) + "}"; }
 
 // Appends one code point of quoted text; true when it was escaped.
 bool append_escaped_ascii(std::string& out, char32_t cp) {
   switch (cp) {
-    case U'\\': out += "\\\\"; return true;
-    case U'"': out += "\\\""; return true;
-    case U'\n': out += "\\n"; return true;
-    case U'\r': out += "\\r"; return true;
-    case U'\t': out += "\\t"; return true;
-    case U'\0': out += "\\0"; return true;
-    default: break;
+    case U'\\':
+      out += "\\\\";
+      return true;
+    case U'"':
+      out += "\\\"";
+      return true;
+    case U'\n':
+      out += "\\n";
+      return true;
+    case U'\r':
+      out += "\\r";
+      return true;
+    case U'\t':
+      out += "\\t";
+      return true;
+    case U'\0':
+      out += "\\0";
+      return true;
+    default:
+      break;
   }
   if (cp < 0x20 || cp == 0x7F) {
     append_hex_escape(out, cp);
@@ -77,7 +88,8 @@ constexpr unsigned char C1_LEAD_BYTE = 0xC2;
 std::string utf8_from_wide(std::wstring_view wide) {
   std::string out;
   out.reserve(wide.size());
-  for_each_code_point(wide, [&](char32_t cp, bool unpaired) { append_utf8(out, unpaired ? REPLACEMENT_CHARACTER : cp); });
+  for_each_code_point(wide,
+                      [&](char32_t cp, bool unpaired) { append_utf8(out, unpaired ? REPLACEMENT_CHARACTER : cp); });
   return out;
 }
 
@@ -146,6 +158,4 @@ std::string system_message(DWORD code) {
   return message.empty() ? std::string("unknown error") : utf8_from_wide(message);
 }
 
-std::string os_error_text(DWORD code) {
-  return system_message(code) + " (os error " + std::to_string(code) + ")";
-}
+std::string os_error_text(DWORD code) { return system_message(code) + " (os error " + std::to_string(code) + ")"; }

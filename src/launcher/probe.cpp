@@ -28,8 +28,8 @@ bool connection_completes(const UniqueSocket& socket) {
   }
   int pending_error = 0;
   int length = sizeof pending_error;
-  const bool read = getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&pending_error),
-                               &length) == 0;
+  const bool read =
+      getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&pending_error), &length) == 0;
   return read && pending_error == 0;
 }
 

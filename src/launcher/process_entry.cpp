@@ -36,8 +36,8 @@ LONG CALLBACK report_stack_overflow(EXCEPTION_POINTERS* exception) {
     const char* const id_end = std::to_chars(std::begin(id), std::end(id), GetCurrentThreadId()).ptr;
     const std::string_view thread_id(id, static_cast<std::size_t>(id_end - id));
     char line[128];
-    write_standard_error(join_into(
-        line, {"\nthread '", current_thread_name(), "' (", thread_id, ") has overflowed its stack\n"}));
+    write_standard_error(
+        join_into(line, {"\nthread '", current_thread_name(), "' (", thread_id, ") has overflowed its stack\n"}));
   }
   return EXCEPTION_CONTINUE_SEARCH;
 }

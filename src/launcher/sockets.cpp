@@ -83,8 +83,7 @@ std::optional<std::vector<SocketAddress>> resolve_addresses(std::string_view hos
 
 UniqueSocket open_tcp_socket(int family) {
   ensure_socket_library();
-  UniqueSocket socket(
-      WSASocketW(family, SOCK_STREAM, 0, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
+  UniqueSocket socket(WSASocketW(family, SOCK_STREAM, 0, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
   if (socket) {
     return socket;
   }

@@ -25,8 +25,9 @@ constexpr std::string_view ONLINE_HOST = LUMATROVE_ONLINE_HOST;
 constexpr const wchar_t* WINDOW_TITLE = L"LUMATROVE";
 constexpr SIZE WINDOW_INNER_SIZE{1400, 900};
 // "fenêtre" in UTF-8, the message of a window that cannot be created.
-constexpr std::string_view WINDOW_FAILURE = "fen\xC3\xAA"
-                                            "tre";
+constexpr std::string_view WINDOW_FAILURE =
+    "fen\xC3\xAA"
+    "tre";
 
 MainWindow create_main_window_or_stop(const EventLoop& event_loop) {
   std::variant<MainWindow, OsError> created =

@@ -42,9 +42,8 @@ std::optional<std::uint16_t> port_of_local_address(std::span<const std::byte> ad
     return std::nullopt;
   }
   if (length < form_size) {
-    fatal_stop("assertion failed: the local address is " + std::to_string(length) +
-               " bytes, expected at least " + std::to_string(form_size) + " for address family " +
-               std::to_string(family));
+    fatal_stop("assertion failed: the local address is " + std::to_string(length) + " bytes, expected at least " +
+               std::to_string(form_size) + " for address family " + std::to_string(family));
   }
   return static_cast<std::uint16_t>((static_cast<unsigned>(address[2]) << 8) | static_cast<unsigned>(address[3]));
 }

@@ -40,7 +40,8 @@ std::optional<ULONGLONG> exit_time(HANDLE process) {
   FILETIME exited{};
   FILETIME kernel{};
   FILETIME user{};
-  if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0 || !GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+  if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0 ||
+      !GetProcessTimes(process, &created, &exited, &kernel, &user)) {
     return std::nullopt;
   }
   return (static_cast<ULONGLONG>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
@@ -157,7 +158,8 @@ std::vector<LauncherEndCase> launcher_ends() {
   without_entry.runtime = RuntimeFolder::LibraryWithoutEntry;
   cases.push_back(std::move(without_entry));
   // Each step of the creation failing in the runtime of the webview2 folder.
-  cases.push_back(failing_creation("the runtime's entry fails", L"CreateWebViewEnvironmentWithOptionsInternal=0x80004005",
+  cases.push_back(failing_creation("the runtime's entry fails",
+                                   L"CreateWebViewEnvironmentWithOptionsInternal=0x80004005",
                                    environment_error(E_FAIL)));
   // The vendor's loader does not hand on the error of a failed completion
   // from the runtime: it completes with 0x80070002, as when it finds no
@@ -173,15 +175,14 @@ std::vector<LauncherEndCase> launcher_ends() {
   // One row per way a later step ends the creation: a completion that
   // brings an error, and a call that fails. Which step gives which error is
   // the web view's own tables' (WebViewFailure).
-  cases.push_back(failing_creation("the controller completes with an error",
-                                   L"CreateCoreWebView2ControllerWithOptions:completion=0x8007139F",
-                                   {"CompletionError", "CreateCoreWebView2ControllerWithOptions",
-                                    HRESULT_FROM_WIN32(ERROR_INVALID_STATE)}));
-  cases.push_back(failing_creation("the navigation fails", L"Navigate=0x80070057",
-                                   {"WindowsError", "Navigate", E_INVALIDARG}));
+  cases.push_back(failing_creation(
+      "the controller completes with an error", L"CreateCoreWebView2ControllerWithOptions:completion=0x8007139F",
+      {"CompletionError", "CreateCoreWebView2ControllerWithOptions", HRESULT_FROM_WIN32(ERROR_INVALID_STATE)}));
+  cases.push_back(
+      failing_creation("the navigation fails", L"Navigate=0x80070057", {"WindowsError", "Navigate", E_INVALIDARG}));
   // The runtime cannot make its default user data folder.
-  LauncherEndCase user_data_blocked = failing_creation(
-      "a file in the way of the default user data folder", L"", environment_error(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)));
+  LauncherEndCase user_data_blocked = failing_creation("a file in the way of the default user data folder", L"",
+                                                       environment_error(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)));
   user_data_blocked.file_at_user_data_folder = true;
   cases.push_back(std::move(user_data_blocked));
   cases.push_back({.way = "an inherited runtime folder, none in the installation",
@@ -267,9 +268,8 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
       const std::optional<ULONGLONG> server_exit = exit_time(run.server->handle());
       ASSERT_TRUE(launcher_exit && server_exit);
       EXPECT_GE(*server_exit, *launcher_exit) << "the server ended with its launcher, not before it";
-      EXPECT_TRUE(
-          std::regex_match(report, error_report_shape(c.creation_error->kind, c.creation_error->call,
-                                                      c.creation_error->result)))
+      EXPECT_TRUE(std::regex_match(
+          report, error_report_shape(c.creation_error->kind, c.creation_error->call, c.creation_error->result)))
           << report;
     } else {
       EXPECT_EQ(report, "") << "the launcher reports nothing";
@@ -332,8 +332,8 @@ std::wstring as_token(const std::wstring& path) {
 // directory as the server is told it.
 std::vector<std::wstring> server_arguments(const std::wstring& install, const std::wstring& port,
                                            const std::wstring& state_token) {
-  return {install + L"\\rove.exe", L"serve", install + L"\\assets", L"--addr", L"127.0.0.1",
-          L"--port", port, L"--state-dir", state_token};
+  return {install + L"\\rove.exe", L"serve",   install + L"\\assets", L"--addr", L"127.0.0.1", L"--port", port,
+          L"--state-dir",          state_token};
 }
 
 std::wstring server_command_line(const std::vector<std::wstring>& arguments) {
@@ -525,9 +525,8 @@ void check_setting(SettingRun& run) {
   }
   // Only the server's own line, where a stream can be read and it ran.
   const bool readable = setting.error_stream == ErrorStream::Pipe || setting.error_stream == ErrorStream::File;
-  EXPECT_EQ(end.error_text, readable && record
-                                ? rove_standin_start_line(record->process_id, record->bound_port.value_or(0))
-                                : "")
+  EXPECT_EQ(end.error_text,
+            readable && record ? rove_standin_start_line(record->process_id, record->bound_port.value_or(0)) : "")
       << "the launcher reports nothing";
 
   // The user's data is as it was; the data directories exist where they can.

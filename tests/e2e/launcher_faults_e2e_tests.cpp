@@ -48,10 +48,9 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
   };
   const Case cases[] = {
       {L"runtime-variable",
-       std::regex(
-           "\nthread 'main' \\([0-9]+\\) panicked at src/launcher/runtime_selection\\.cpp:[0-9]+:[0-9]+:\n"
-           "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to "
-           "`\"[^`]*\\\\\\\\webview2\"`: [^\n]+ \\(os error 8\\)\n"),
+       std::regex("\nthread 'main' \\([0-9]+\\) panicked at src/launcher/runtime_selection\\.cpp:[0-9]+:[0-9]+:\n"
+                  "failed to set environment variable `\"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER\"` to "
+                  "`\"[^`]*\\\\\\\\webview2\"`: [^\n]+ \\(os error 8\\)\n"),
        false},
       {L"socket-library",
        std::regex("\nthread 'main' \\([0-9]+\\) panicked at src/launcher/sockets\\.cpp:[0-9]+:[0-9]+:\n"
@@ -78,8 +77,7 @@ TEST(LauncherFaults, EachFatalStopEndsTheLauncherWithItsReport) {
     const LauncherEnd end = wait_for_launcher_end(launcher, server.get(), START_WAIT_MS);
     EXPECT_EQ(end.status, STATUS_FAST_FAIL);
     EXPECT_TRUE(std::regex_search(end.error_text, c.report)) << end.error_text;
-    EXPECT_EQ(exists(installation.state_dir()), c.local_path_taken)
-        << "the local path is taken only after the probe";
+    EXPECT_EQ(exists(installation.state_dir()), c.local_path_taken) << "the local path is taken only after the probe";
     if (c.local_path_taken) {
       EXPECT_EQ(end.server_gone, true) << "a server started before ends with the launcher";
     }

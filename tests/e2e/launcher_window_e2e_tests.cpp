@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The launcher on the online path (listeners on localhost:443), with its
 // window found by title and process.
 class OnlineLauncher : public ::testing::Test {

@@ -192,7 +192,8 @@ TEST_F(PageEngine, AfterASecondPageWindowCloseChangesNothing) {
   EXPECT_TRUE(start.server_received("/lum/closer.js"));
   // The host window shows the page as the engine rendered it.
   EXPECT_TRUE(wait_until([&] { return shown_colour(host_window(window)) == RGB(0, 128, 255); }, ENGINE_WAIT_MS))
-      << std::hex << shown_colour(host_window(window)) << "\n" << to_text(start.run().trace());
+      << std::hex << shown_colour(host_window(window)) << "\n"
+      << to_text(start.run().trace());
 
   ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
   EXPECT_EQ(start.run().end().status, 0u);

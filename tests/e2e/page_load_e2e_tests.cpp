@@ -22,10 +22,11 @@ TEST(LauncherPageLoad, ThePageShownComesFromTheServerThisLauncherStarted) {
   ASSERT_TRUE(run.traced_more_than("navigation", 0)) << to_text(run.trace());
   const std::vector<TraceCall> loads = calls_named(run.trace(), {"navigation"});
   const std::string title = "LUMATROVE stand-in (rove " + std::to_string(run.record->process_id) + ")";
-  EXPECT_EQ(loads, (std::vector<TraceCall>{TraceCall{
-                       "navigation",
-                       {traced(local_page_url(run.port())), "200", "\"text/html; charset=utf-8\"", traced(
-                           std::wstring(title.begin(), title.end()))}}}));
+  EXPECT_EQ(
+      loads,
+      (std::vector<TraceCall>{TraceCall{"navigation",
+                                        {traced(local_page_url(run.port())), "200", "\"text/html; charset=utf-8\"",
+                                         traced(std::wstring(title.begin(), title.end()))}}}));
   ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
   const LauncherEnd end = run.end();
   EXPECT_EQ(end.status, 0u);

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 struct Outcome {
   std::optional<DWORD> status;
   std::string error_text;
@@ -58,7 +57,8 @@ TEST(FatalReport, HasItsShapeAndEndsWithTheFastFailStatus) {
         "`\"C:\\\\\\\\Apps\\\\\\\\L\\\\\\\\webview2\"`: [^\n]+ \\(os error 87\\)\n"
         "note: [^\n]+\n");
     EXPECT_TRUE(std::regex_match(outcome.error_text, shape)) << outcome.error_text;
-    EXPECT_NE(outcome.error_text.find("`: " + expected_os_error_text(ERROR_INVALID_PARAMETER) + "\n"), std::string::npos)
+    EXPECT_NE(outcome.error_text.find("`: " + expected_os_error_text(ERROR_INVALID_PARAMETER) + "\n"),
+              std::string::npos)
         << "the system's own description of the error: " << outcome.error_text;
     EXPECT_EQ(outcome.error_text.find("exit handler ran"), std::string::npos) << "no exit handler runs";
   }

@@ -27,16 +27,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-milliseconds since(Clock::time_point start) {
-  return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-}
+milliseconds since(Clock::time_point start) { return std::chrono::duration_cast<milliseconds>(Clock::now() - start); }
 
 // The installation's stand-in server started by the test itself, on its
 // assets and state directory at a given loopback port.
 ChildOptions standin_server_options(const Installation& installation, std::uint16_t port) {
   ChildOptions options = installation.program_options(L"rove.exe");
-  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
-                      std::to_wstring(port) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " + std::to_wstring(port) +
+                      L" --state-dir \"" + installation.state_dir() + L"\"";
   return options;
 }
 
@@ -259,8 +257,9 @@ TEST(RoveStandIn, RecordsWhenItBeganToListenAndWhenItAcceptedFirst) {
   EXPECT_FALSE(first->listening_since.has_value()) << "the first record is written before the delay";
   EXPECT_FALSE(first->first_connection_at.has_value());
 
-  const std::optional<RoveRecord> listening = wait_for_rove_record_that(
-      installation.state_dir(), START_WAIT_MS, [](const RoveRecord& record) { return record.listening_since.has_value(); });
+  const std::optional<RoveRecord> listening =
+      wait_for_rove_record_that(installation.state_dir(), START_WAIT_MS,
+                                [](const RoveRecord& record) { return record.listening_since.has_value(); });
   const std::uint64_t seen_listening = precise_system_time();
   ASSERT_TRUE(listening.has_value());
   EXPECT_GE(milliseconds_between(before_start, *listening->listening_since), DELAY_MS) << "taken after the delay";

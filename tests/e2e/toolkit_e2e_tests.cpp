@@ -10,7 +10,6 @@
 
 namespace {
 
-
 struct Outcome {
   std::optional<DWORD> status;
   std::string error_text;
@@ -55,7 +54,8 @@ TEST(EventLoop, DeliversAHeldCloseRequestRightAfterStartAndExitsWithTheRequested
     const auto close = std::find(lines.begin(), lines.end(), "CloseRequested");
     ASSERT_NE(close, lines.end()) << outcome.error_text;
     EXPECT_EQ(std::find(lines.begin() + 2, close, "BatchEnded"), close)
-        << "the held events come before the first batch ends\n" << outcome.error_text;
+        << "the held events come before the first batch ends\n"
+        << outcome.error_text;
     // The handler asks to wait on every later call; the exit stays, and the
     // loop ends after the batch.
     const std::vector<std::string> after_close(close + 1, lines.end());

@@ -104,15 +104,15 @@ TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
   // and the page inside it.
   const auto follows_client_area = [&](const char* step) {
     const RECT client = client_area(window);
-    EXPECT_TRUE(wait_until(
-        [&] { return !bounds_calls().empty() && bounds_calls().back() == expected_bounds_call(client); },
-        EVENT_WAIT_MS))
+    EXPECT_TRUE(
+        wait_until([&] { return !bounds_calls().empty() && bounds_calls().back() == expected_bounds_call(client); },
+                   EVENT_WAIT_MS))
         << step << ": " << to_text(bounds_calls());
     const HWND host = GetWindow(window, GW_CHILD);
     ASSERT_NE(host, nullptr) << step;
-    EXPECT_TRUE(wait_until([&] { return client_area(host).right == client.right &&
-                                        client_area(host).bottom == client.bottom; },
-                           EVENT_WAIT_MS))
+    EXPECT_TRUE(
+        wait_until([&] { return client_area(host).right == client.right && client_area(host).bottom == client.bottom; },
+                   EVENT_WAIT_MS))
         << step;
     EXPECT_EQ(GetParent(shown.page), host) << step;
   };
@@ -133,8 +133,8 @@ TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
 
   // Another window takes the foreground, then the launcher's is activated.
   const size_t focus_moves = calls_named(run.trace(), {"MoveFocus"}).size();
-  const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
-                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(other, nullptr);
   SkippedRows skipped;
   if (foreground_available(other)) {

@@ -91,8 +91,8 @@ CreateProcessHook::Behaviour record_into(std::vector<ProcessCreation>& calls) {
     call.environment = environment != nullptr;
     call.current_directory = directory != nullptr;
     call.startup = *startup;
-    call.handles_inheritable = inheritable(startup->hStdInput) && inheritable(startup->hStdOutput) &&
-                               inheritable(startup->hStdError);
+    call.handles_inheritable =
+        inheritable(startup->hStdInput) && inheritable(startup->hStdOutput) && inheritable(startup->hStdError);
     calls.push_back(call);
     return CreateProcessHook::real(application, command_line, process_attributes, thread_attributes, inherit, flags,
                                    environment, directory, startup, created);
@@ -179,8 +179,8 @@ TEST_F(LaunchFaults, CreatesTheProcessWithExactlyItsArguments) {
   ASSERT_EQ(paths_.assets_dir.find(L' '), std::wstring::npos) << "the expected command line has no quoted paths";
   ASSERT_EQ(paths_.state_dir.find(L' '), std::wstring::npos);
   const std::wstring expected_command_line = L"\"" + paths_.server_exe + L"\" serve " + paths_.assets_dir +
-                                             L" --addr 127.0.0.1 --port " + std::to_wstring(port_) +
-                                             L" --state-dir " + paths_.state_dir;
+                                             L" --addr 127.0.0.1 --port " + std::to_wstring(port_) + L" --state-dir " +
+                                             paths_.state_dir;
   for (const bool standard_handles : {true, false}) {
     SCOPED_TRACE(standard_handles ? "with standard handles" : "without standard handles");
     const StandardHandles handles(standard_handles);
@@ -248,13 +248,15 @@ TEST_F(LaunchFaults, TheServersJobHasTheKillOnCloseLimitAndNoOther) {
       jobs.push_back(made);
       return made;
     });
-    const SetJobInformationHook setting([&given](HANDLE job, JOBOBJECTINFOCLASS kind, LPVOID information, DWORD length) {
-      const bool extended = kind == JobObjectExtendedLimitInformation &&
-                            length == sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION);
-      given.push_back({job, kind,
-                       extended ? static_cast<const JOBOBJECT_EXTENDED_LIMIT_INFORMATION*>(information)
-                                      ->BasicLimitInformation.LimitFlags
-                                : 0});
+    const SetJobInformationHook setting([&given](HANDLE job, JOBOBJECTINFOCLASS kind, LPVOID information,
+                                                 DWORD length) {
+      const bool extended =
+          kind == JobObjectExtendedLimitInformation && length == sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION);
+      given.push_back(
+          {job, kind,
+           extended
+               ? static_cast<const JOBOBJECT_EXTENDED_LIMIT_INFORMATION*>(information)->BasicLimitInformation.LimitFlags
+               : 0});
       return SetJobInformationHook::real(job, kind, information, length);
     });
     server = launch_server(paths_, port_);
@@ -275,8 +277,8 @@ TEST_F(LaunchFaults, TheServersJobHasTheKillOnCloseLimitAndNoOther) {
     skipped.add("the limits the job reports", "Wine 8 reports no limits of a job");
   } else {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    ASSERT_TRUE(QueryInformationJobObject(jobs.front(), JobObjectExtendedLimitInformation, &limits, sizeof limits,
-                                          nullptr));
+    ASSERT_TRUE(
+        QueryInformationJobObject(jobs.front(), JobObjectExtendedLimitInformation, &limits, sizeof limits, nullptr));
     EXPECT_EQ(limits.BasicLimitInformation.LimitFlags, static_cast<DWORD>(JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE));
   }
   skipped.report();

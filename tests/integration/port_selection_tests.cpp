@@ -23,12 +23,8 @@ TEST(PortOfLocalAddress, ReadsThePortOfIPv4AndIPv6AndRejectsOtherFamilies) {
     std::optional<std::uint16_t> port;
   };
   const Case cases[] = {
-      {AF_INET, sizeof(sockaddr_in), 0x1234},
-      {AF_INET, 128, 0x1234},
-      {AF_INET6, sizeof(sockaddr_in6), 0x1234},
-      {AF_UNSPEC, 128, std::nullopt},
-      {AF_UNIX, 110, std::nullopt},
-      {AF_IPX, 16, std::nullopt},
+      {AF_INET, sizeof(sockaddr_in), 0x1234}, {AF_INET, 128, 0x1234},       {AF_INET6, sizeof(sockaddr_in6), 0x1234},
+      {AF_UNSPEC, 128, std::nullopt},         {AF_UNIX, 110, std::nullopt}, {AF_IPX, 16, std::nullopt},
   };
   for (const Case& c : cases) {
     std::byte address[128] = {};

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // A long-running child standing in for the local server: the handles the
 // handler gets, and a handle of the test's own to watch and end it.
 struct StandInServer {

@@ -333,17 +333,17 @@ TEST(OpenTcpSocketFaults, FallsBackWithoutTheNoInheritFlagOnlyForItsTwoErrors) {
     std::vector<std::pair<DWORD, DWORD>> inherit_changes;
     UniqueSocket socket;
     {
-      const SocketHook sockets([&](int family, int type, int protocol, LPWSAPROTOCOL_INFOW info, GROUP group,
-                                   DWORD given_flags) {
-        flags.push_back(given_flags);
-        if (flags.size() == 1 || c.second_fails) {
-          WSASetLastError(flags.size() == 1 ? c.first_error : WSAEMFILE);
-          return INVALID_SOCKET;
-        }
-        const SOCKET result = SocketHook::real(family, type, protocol, info, group, given_flags);
-        made.push_back(result);
-        return result;
-      });
+      const SocketHook sockets(
+          [&](int family, int type, int protocol, LPWSAPROTOCOL_INFOW info, GROUP group, DWORD given_flags) {
+            flags.push_back(given_flags);
+            if (flags.size() == 1 || c.second_fails) {
+              WSASetLastError(flags.size() == 1 ? c.first_error : WSAEMFILE);
+              return INVALID_SOCKET;
+            }
+            const SOCKET result = SocketHook::real(family, type, protocol, info, group, given_flags);
+            made.push_back(result);
+            return result;
+          });
       const HandleInformationHook inherit([&](HANDLE handle, DWORD mask, DWORD value) {
         inherit_changes.emplace_back(mask, value);
         if (c.inherit_flag_fails) {

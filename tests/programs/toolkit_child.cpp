@@ -61,8 +61,8 @@ class RecordingHandler {
 
   void operator()(const Event& event, ControlFlow& flow) const {
     write_standard_error(std::string(event_name(event)) + "\n");
-    flow = std::holds_alternative<CloseRequested>(event) ? ControlFlow::exit_with_code(exit_code_)
-                                                         : ControlFlow::wait();
+    flow =
+        std::holds_alternative<CloseRequested>(event) ? ControlFlow::exit_with_code(exit_code_) : ControlFlow::wait();
   }
 
  private:

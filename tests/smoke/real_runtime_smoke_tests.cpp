@@ -96,8 +96,7 @@ TEST_F(RealRuntime, ShowsTheLocalPageWhoseScriptClosesItAndTheWindowEndsTheLaunc
   ASSERT_NE(window, nullptr);
 
   EXPECT_TRUE(server_received(installation, SMOKE_PAGE_PATH, REAL_RUNTIME_WAIT_MS)) << "the page was not requested";
-  EXPECT_TRUE(server_received(installation, SMOKE_SCRIPT_PATH, REAL_RUNTIME_WAIT_MS))
-      << "its script was not requested";
+  EXPECT_TRUE(server_received(installation, SMOKE_SCRIPT_PATH, REAL_RUNTIME_WAIT_MS)) << "its script was not requested";
   EXPECT_TRUE(host_window_gone(window, REAL_RUNTIME_WAIT_MS)) << "the page did not close itself";
   EXPECT_TRUE(IsWindowVisible(window)) << "the main window stays after the page closed itself";
   EXPECT_FALSE(run.launcher->wait_for_exit(0));

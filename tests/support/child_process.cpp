@@ -25,7 +25,7 @@ std::wstring environment_block(const std::map<std::wstring, std::optional<std::w
     // Names compare without regard to case.
     for (auto it = variables.begin(); it != variables.end();) {
       it = CompareStringOrdinal(it->first.c_str(), -1, name.c_str(), -1, TRUE) == CSTR_EQUAL ? variables.erase(it)
-                                                                                              : std::next(it);
+                                                                                             : std::next(it);
     }
     if (value) {
       variables[name] = *value;
@@ -95,8 +95,8 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     return;
   }
   PROCESS_INFORMATION created{};
-  if (CreateProcessW(options.program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT, environment.data(),
+  if (CreateProcessW(options.program.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                     environment.data(),
                      options.current_directory.empty() ? nullptr : options.current_directory.c_str(), &startup,
                      &created)) {
     process_.reset(created.hProcess);

@@ -20,7 +20,7 @@ struct ChildOptions {
   // An absolute path; one of 260 characters or more is started through the
   // system's native process creation (see native_process.h).
   std::wstring program;
-  std::wstring arguments;  // appended to the quoted program name
+  std::wstring arguments;          // appended to the quoted program name
   std::wstring current_directory;  // empty: the test's own
   // Changes to the test's environment: a value sets, none removes.
   std::map<std::wstring, std::optional<std::wstring>> environment;

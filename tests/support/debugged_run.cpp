@@ -42,8 +42,7 @@ DebuggedEnd run_under_debugger(const std::wstring& program, const std::wstring& 
     DWORD continuation = DBG_CONTINUE;
     if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT) {
       const EXCEPTION_RECORD& exception = event.u.Exception.ExceptionRecord;
-      if (exception.ExceptionCode == STATUS_FAST_FAIL &&
-          exception.NumberParameters > 0) {
+      if (exception.ExceptionCode == STATUS_FAST_FAIL && exception.NumberParameters > 0) {
         end.fast_fail_code = exception.ExceptionInformation[0];
       }
       if (event.u.Exception.dwFirstChance == 0) {

@@ -49,13 +49,12 @@ std::vector<TraceCall> expected_showing_calls(const RECT& client) {
 std::vector<TraceCall> host_calls(const std::vector<TraceCall>& trace) {
   std::vector<TraceCall> calls;
   for (const TraceCall& traced_call : trace) {
-    const bool runtime_side = traced_call.name == "runtime" || traced_call.name == "QueryInterface" ||
-                              traced_call.name == "released" || traced_call.name == "navigation" ||
-                              traced_call.name == "NotifyParentWindowPositionChanged" ||
-                              traced_call.name == "user-data-folder" || traced_call.name == "refused" ||
-                              traced_call.name == "closed" || traced_call.name == "withheld" ||
-                              (traced_call.name == "complete" &&
-                               traced_call.arguments.front() != "AddScriptToExecuteOnDocumentCreated");
+    const bool runtime_side =
+        traced_call.name == "runtime" || traced_call.name == "QueryInterface" || traced_call.name == "released" ||
+        traced_call.name == "navigation" || traced_call.name == "NotifyParentWindowPositionChanged" ||
+        traced_call.name == "user-data-folder" || traced_call.name == "refused" || traced_call.name == "closed" ||
+        traced_call.name == "withheld" ||
+        (traced_call.name == "complete" && traced_call.arguments.front() != "AddScriptToExecuteOnDocumentCreated");
     if (!runtime_side) {
       calls.push_back(traced_call);
     }

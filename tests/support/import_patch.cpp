@@ -40,8 +40,8 @@ bool asks_for(const ProcLookup& wanted, HMODULE module, LPCSTR name) {
   if (by_ordinal != (wanted.name == nullptr)) {
     return false;
   }
-  const bool same_function = by_ordinal ? LOWORD(reinterpret_cast<UINT_PTR>(name)) == wanted.ordinal
-                                        : std::strcmp(name, wanted.name) == 0;
+  const bool same_function =
+      by_ordinal ? LOWORD(reinterpret_cast<UINT_PTR>(name)) == wanted.ordinal : std::strcmp(name, wanted.name) == 0;
   return same_function && CompareStringOrdinal(file_name_of(module).c_str(), -1, std::wstring(wanted.module).c_str(),
                                                -1, TRUE) == CSTR_EQUAL;
 }
@@ -49,9 +49,8 @@ bool asks_for(const ProcLookup& wanted, HMODULE module, LPCSTR name) {
 bool same_lookup(const ProcLookup& a, const ProcLookup& b) {
   const bool same_function = a.name == nullptr || b.name == nullptr ? a.name == b.name && a.ordinal == b.ordinal
                                                                     : std::strcmp(a.name, b.name) == 0;
-  return same_function &&
-         CompareStringOrdinal(std::wstring(a.module).c_str(), -1, std::wstring(b.module).c_str(), -1, TRUE) ==
-             CSTR_EQUAL;
+  return same_function && CompareStringOrdinal(std::wstring(a.module).c_str(), -1, std::wstring(b.module).c_str(), -1,
+                                               TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -92,8 +91,7 @@ ScopedImportPatch::ScopedImportPatch(std::string_view dll, std::string_view func
   write_slot(slot_, replacement);
 }
 
-ScopedImportPatch::ScopedImportPatch(HMODULE module, std::string_view dll, std::string_view function,
-                                     void* replacement)
+ScopedImportPatch::ScopedImportPatch(HMODULE module, std::string_view dll, std::string_view function, void* replacement)
     : slot_(import_slot(module, dll, function)), original_(*slot_) {
   write_slot(slot_, replacement);
 }
@@ -101,8 +99,7 @@ ScopedImportPatch::ScopedImportPatch(HMODULE module, std::string_view dll, std::
 ScopedImportPatch::~ScopedImportPatch() { write_slot(slot_, original_); }
 
 ScopedProcAddresses::ScopedProcAddresses(std::vector<ProcAnswer> answers)
-    : answers_(std::move(answers)),
-      hook_([this](HMODULE module, LPCSTR name) { return answer(module, name); }) {}
+    : answers_(std::move(answers)), hook_([this](HMODULE module, LPCSTR name) { return answer(module, name); }) {}
 
 FARPROC ScopedProcAddresses::answer(HMODULE module, LPCSTR name) {
   for (const ProcAnswer& answer : answers_) {
@@ -115,6 +112,6 @@ FARPROC ScopedProcAddresses::answer(HMODULE module, LPCSTR name) {
 }
 
 int ScopedProcAddresses::lookups_of(const ProcLookup& lookup) const {
-  return static_cast<int>(std::count_if(asked_.begin(), asked_.end(),
-                                        [&](const ProcLookup& asked) { return same_lookup(asked, lookup); }));
+  return static_cast<int>(
+      std::count_if(asked_.begin(), asked_.end(), [&](const ProcLookup& asked) { return same_lookup(asked, lookup); }));
 }

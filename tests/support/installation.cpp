@@ -76,18 +76,16 @@ Installation::Installation(const InstallationOptions& options)
     : directory_(root_ / options.relative_directory),
       working_directory_(root_ / L"work"),
       local_app_data_(root_ / L"AppData\\Local") {
-  ready_ = create_directory_all(directory_) == ERROR_SUCCESS &&
-           create_directory_all(working_directory_) == ERROR_SUCCESS &&
-           create_directory_all(local_app_data_) == ERROR_SUCCESS &&
-           copy_file(options.launcher_program.empty() ? build_directory() + L"\\lumatrove.exe"
-                                                      : options.launcher_program,
-                     launcher()) &&
-           lay_out_loader(options.web_view_loader, directory_ + L"\\WebView2Loader.dll") &&
-           lay_out_server(options.server, directory_ + L"\\rove.exe") &&
-           create_directory_all(assets_dir()) == ERROR_SUCCESS &&
-           write_file(path_for_file_calls(assets_dir() + L"\\index.html"), INDEX_HTML) &&
-           (!options.private_runtime ||
-            make_standin_runtime_folder(directory_ + L"\\webview2", *options.private_runtime));
+  ready_ =
+      create_directory_all(directory_) == ERROR_SUCCESS && create_directory_all(working_directory_) == ERROR_SUCCESS &&
+      create_directory_all(local_app_data_) == ERROR_SUCCESS &&
+      copy_file(options.launcher_program.empty() ? build_directory() + L"\\lumatrove.exe" : options.launcher_program,
+                launcher()) &&
+      lay_out_loader(options.web_view_loader, directory_ + L"\\WebView2Loader.dll") &&
+      lay_out_server(options.server, directory_ + L"\\rove.exe") &&
+      create_directory_all(assets_dir()) == ERROR_SUCCESS &&
+      write_file(path_for_file_calls(assets_dir() + L"\\index.html"), INDEX_HTML) &&
+      (!options.private_runtime || make_standin_runtime_folder(directory_ + L"\\webview2", *options.private_runtime));
   for (const std::wstring& file : options.extra_files) {
     ready_ = ready_ && copy_file(file, directory_ + L"\\" + file_name_of(file));
   }

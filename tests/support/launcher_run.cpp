@@ -96,9 +96,7 @@ LocalLauncher::LocalLauncher(const Installation& installation, StandInSwitches s
   release_server(installation);
 }
 
-bool LocalLauncher::started() const {
-  return launcher->started() && server && server->found() && record->bound_port;
-}
+bool LocalLauncher::started() const { return launcher->started() && server && server->found() && record->bound_port; }
 
 std::string LocalLauncher::server_line() const {
   return record ? rove_standin_start_line(record->process_id, port()) : std::string();
@@ -125,9 +123,11 @@ std::regex error_report_shape(std::string_view kind, std::string_view call, HRES
 }
 
 std::regex window_failure_report_shape(std::string_view code) {
-  return std::regex("\nthread 'main' \\([0-9]+\\) panicked at src/main/main\\.cpp:[0-9]+:[0-9]+:\n"
-                    "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
-                    "error: WindowsError \\{ code: " +
-                    std::string(code) + ", message: \"[^\n]*\" \\} \\}\n"
-                    "note: [^\n]+\n");
+  return std::regex(
+      "\nthread 'main' \\([0-9]+\\) panicked at src/main/main\\.cpp:[0-9]+:[0-9]+:\n"
+      "fen\xC3\xAAtre: OsError \\{ line: [0-9]+, file: \"src/window/toolkit/main_window\\.cpp\", "
+      "error: WindowsError \\{ code: " +
+      std::string(code) +
+      ", message: \"[^\n]*\" \\} \\}\n"
+      "note: [^\n]+\n");
 }

@@ -57,8 +57,8 @@ using CreateParametersFunction = NTSTATUS(NTAPI*)(void** parameters, UNICODE_STR
 using DestroyParametersFunction = NTSTATUS(NTAPI*)(void* parameters);
 using CreateUserProcessFunction = NTSTATUS(NTAPI*)(HANDLE* process, HANDLE* thread, ACCESS_MASK process_access,
                                                    ACCESS_MASK thread_access, void* process_attributes,
-                                                   void* thread_attributes, ULONG process_flags,
-                                                   ULONG thread_flags, void* parameters, PsCreateInfo* create_info,
+                                                   void* thread_attributes, ULONG process_flags, ULONG thread_flags,
+                                                   void* parameters, PsCreateInfo* create_info,
                                                    PsAttributeList* attributes);
 
 void destroy_process_parameters(void* parameters) {
@@ -110,8 +110,7 @@ NativeProcess create_process_natively(const std::wstring& program, const std::ws
   HANDLE process = nullptr;
   HANDLE thread = nullptr;
   if (create_user_process(&process, &thread, PROCESS_ALL_ACCESS, THREAD_ALL_ACCESS, nullptr, nullptr,
-                          PROCESS_CREATE_FLAGS_INHERIT_HANDLES, 0, parameters.get(), &create_info,
-                          &attributes) != 0) {
+                          PROCESS_CREATE_FLAGS_INHERIT_HANDLES, 0, parameters.get(), &create_info, &attributes) != 0) {
     return {};
   }
   return NativeProcess{UniqueHandle(process), UniqueHandle(thread)};

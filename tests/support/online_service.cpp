@@ -24,8 +24,7 @@ std::vector<UniqueSocket> listen_on_each(const std::vector<SocketAddress>& addre
   std::vector<UniqueSocket> listeners;
   for (const SocketAddress& address : addresses) {
     UniqueSocket socket = open_tcp_socket(address.family());
-    if (!socket || bind(socket.get(), address.get(), address.length) != 0 ||
-        listen(socket.get(), SOMAXCONN) != 0) {
+    if (!socket || bind(socket.get(), address.get(), address.length) != 0 || listen(socket.get(), SOMAXCONN) != 0) {
       return {};
     }
     listeners.push_back(std::move(socket));
@@ -38,8 +37,8 @@ std::vector<UniqueSocket> listen_on_each(const std::vector<SocketAddress>& addre
 OnlineServiceStandIn::OnlineServiceStandIn() {
   const std::vector<SocketAddress> addresses = online_addresses();
   if (addresses.empty()) {
-    failure_ = std::string(ONLINE_TEST_HOST) +
-               " resolves to no address here, so the launcher cannot take the online path";
+    failure_ =
+        std::string(ONLINE_TEST_HOST) + " resolves to no address here, so the launcher cannot take the online path";
     return;
   }
   const ULONGLONG deadline = GetTickCount64() + BIND_RETRY_MS;

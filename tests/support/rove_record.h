@@ -15,11 +15,11 @@
 // once it has accepted one.
 struct RoveRecord {
   DWORD process_id = 0;
-  std::wstring command_line;             // as GetCommandLineW gives it
-  std::vector<std::wstring> arguments;   // as CommandLineToArgvW splits it
+  std::wstring command_line;                    // as GetCommandLineW gives it
+  std::vector<std::wstring> arguments;          // as CommandLineToArgvW splits it
   std::optional<std::wstring> webview2_folder;  // the inherited variable
   std::wstring current_directory;
-  DWORD startup_flags = 0;               // of the startup information it got
+  DWORD startup_flags = 0;                  // of the startup information it got
   std::optional<std::uint16_t> bound_port;  // none when the bind failed
   // When listen() succeeded, as GetSystemTimePreciseAsFileTime gives it
   // (100 ns units since 1601, UTC); none before that.

@@ -30,8 +30,7 @@ class SkippedRows {
 };
 
 // Why a row that needs the foreground did not run.
-inline constexpr const char* FOREGROUND_REFUSED =
-    "the system's foreground lock kept the window out of the foreground";
+inline constexpr const char* FOREGROUND_REFUSED = "the system's foreground lock kept the window out of the foreground";
 
 // Why a check of whether a process is in a job did not run.
 inline constexpr const char* JOB_MEMBERSHIP_HIDDEN =

@@ -12,18 +12,18 @@
 // How the stand-in WebView2 runtime is to behave: the switches it reads
 // from the environment (see tests/standins/webview2/switches.h).
 struct StandInSwitches {
-  std::wstring trace_file;               // empty: no trace
-  bool no_runtime = false;               // no installed runtime
-  int environment_version = 0;           // 0: the highest (10)
-  int settings_version = 0;              // 0: the highest (9)
-  std::wstring fail;                     // "<call>[:completion]=<HRESULT>;..."
-  std::wstring null_result;              // "<call>[:completion];..."
-  unsigned delay_ms = 0;                 // completions and page events held back
-  unsigned controller_delay_ms = 0;      // the controller's completion alone held back
+  std::wstring trace_file;           // empty: no trace
+  bool no_runtime = false;           // no installed runtime
+  int environment_version = 0;       // 0: the highest (10)
+  int settings_version = 0;          // 0: the highest (9)
+  std::wstring fail;                 // "<call>[:completion]=<HRESULT>;..."
+  std::wstring null_result;          // "<call>[:completion];..."
+  unsigned delay_ms = 0;             // completions and page events held back
+  unsigned controller_delay_ms = 0;  // the controller's completion alone held back
   bool controller_never_completes = false;
   std::optional<std::wstring> user_data_folder;  // WEBVIEW2_USER_DATA_FOLDER
-  bool page_engine = false;              // pages run in headless Chromium (page_engine.h)
-  std::optional<std::wstring> browser_folder;  // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
+  bool page_engine = false;                      // pages run in headless Chromium (page_engine.h)
+  std::optional<std::wstring> browser_folder;    // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
 };
 
 // The variable that names the runtime's user data folder, over the host's

@@ -21,12 +21,14 @@ std::optional<std::wstring> installed_webview2_runtime() {
   if (loader.empty()) {
     return std::nullopt;
   }
-  const UniqueAny<HMODULE, &FreeLibrary, 0> module(LoadLibraryExW(loader.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  const UniqueAny<HMODULE, &FreeLibrary, 0> module(
+      LoadLibraryExW(loader.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!module) {
     return std::nullopt;
   }
   using VersionFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
-  const auto generic = reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "GetAvailableCoreWebView2BrowserVersionString"));
+  const auto generic =
+      reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "GetAvailableCoreWebView2BrowserVersionString"));
   const auto available_version = reinterpret_cast<VersionFunction>(generic);
   std::optional<std::wstring> version;
   LPWSTR text = nullptr;
@@ -39,6 +41,5 @@ std::optional<std::wstring> installed_webview2_runtime() {
 }
 
 bool foreground_available(HWND window) {
-  return SetForegroundWindow(window) &&
-         wait_until([window] { return GetForegroundWindow() == window; }, EVENT_WAIT_MS);
+  return SetForegroundWindow(window) && wait_until([window] { return GetForegroundWindow() == window; }, EVENT_WAIT_MS);
 }

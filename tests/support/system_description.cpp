@@ -11,10 +11,10 @@ std::string expected_os_error_text(DWORD code) {
                                   description.back() == L' ' || description.back() == L'\t')) {
     description.pop_back();
   }
-  std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, description.data(),
-                                                            static_cast<int>(description.size()), nullptr, 0,
-                                                            nullptr, nullptr)),
-                   '\0');
+  std::string utf8(
+      static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, description.data(), static_cast<int>(description.size()),
+                                              nullptr, 0, nullptr, nullptr)),
+      '\0');
   WideCharToMultiByte(CP_UTF8, 0, description.data(), static_cast<int>(description.size()), utf8.data(),
                       static_cast<int>(utf8.size()), nullptr, nullptr);
   return utf8 + " (os error " + std::to_string(code) + ")";

@@ -92,11 +92,9 @@
   M(context, ICoreWebView2Environment5, 12, add_BrowserProcessExited) \
   M(context, ICoreWebView2Environment5, 13, remove_BrowserProcessExited)
 
-#define OWN_METHODS_ICoreWebView2Environment6(M, context) \
-  M(context, ICoreWebView2Environment6, 14, CreatePrintSettings)
+#define OWN_METHODS_ICoreWebView2Environment6(M, context) M(context, ICoreWebView2Environment6, 14, CreatePrintSettings)
 
-#define OWN_METHODS_ICoreWebView2Environment7(M, context) \
-  M(context, ICoreWebView2Environment7, 15, get_UserDataFolder)
+#define OWN_METHODS_ICoreWebView2Environment7(M, context) M(context, ICoreWebView2Environment7, 15, get_UserDataFolder)
 
 #define OWN_METHODS_ICoreWebView2Environment8(M, context) \
   M(context, ICoreWebView2Environment8, 16, add_ProcessInfosChanged) \

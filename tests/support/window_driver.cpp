@@ -100,7 +100,8 @@ bool wait_until_shown_maximized(HWND window, DWORD timeout_ms) {
 }
 
 std::optional<SIZE> restored_client_size(HWND window, DWORD timeout_ms) {
-  if (!send_and_wait(window, WM_SYSCOMMAND, SC_RESTORE) || !wait_until([window] { return !IsZoomed(window); }, timeout_ms)) {
+  if (!send_and_wait(window, WM_SYSCOMMAND, SC_RESTORE) ||
+      !wait_until([window] { return !IsZoomed(window); }, timeout_ms)) {
     return std::nullopt;
   }
   RECT client{};

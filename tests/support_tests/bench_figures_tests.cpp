@@ -65,8 +65,13 @@ TEST(BenchFigures, RepetitionsArgumentIsAPositiveCount) {
     std::optional<int> count;
   };
   const Case cases[] = {
-      {{"bench"}, 5}, {{"bench", "3"}, 3}, {{"bench", "12"}, 12}, {{"bench", "0"}, std::nullopt},
-      {{"bench", "-1"}, std::nullopt}, {{"bench", "x"}, std::nullopt}, {{"bench", "3x"}, std::nullopt},
+      {{"bench"}, 5},
+      {{"bench", "3"}, 3},
+      {{"bench", "12"}, 12},
+      {{"bench", "0"}, std::nullopt},
+      {{"bench", "-1"}, std::nullopt},
+      {{"bench", "x"}, std::nullopt},
+      {{"bench", "3x"}, std::nullopt},
       {{"bench", ""}, std::nullopt},
   };
   for (const Case& c : cases) {

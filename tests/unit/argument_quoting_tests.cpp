@@ -59,8 +59,9 @@ TEST(QuotedArgument, WritesTrickyTokensSoTheyReadBack) {
 }
 
 TEST(ComposeCommandLine, QuotesTheProgramWithoutEscapingAndSeparatesBySingleSpaces) {
-  const std::vector<std::wstring> arguments = {L"serve",  L"C:\\Apps\\My L\\assets", L"--addr",      L"127.0.0.1",
-                                               L"--port", L"8730",                  L"--state-dir", L"C:\\Data\\state"};
+  const std::vector<std::wstring> arguments = {
+      L"serve",       L"C:\\Apps\\My L\\assets", L"--addr", L"127.0.0.1", L"--port", L"8730",
+      L"--state-dir", L"C:\\Data\\state"};
   const std::optional<std::wstring> line = compose_command_line(L"C:\\Apps\\My L\\rove.exe", arguments);
   ASSERT_TRUE(line.has_value());
   EXPECT_EQ(*line,
@@ -76,8 +77,8 @@ TEST(ComposeCommandLine, QuotesTheProgramWithoutEscapingAndSeparatesBySingleSpac
 
 TEST(ComposeCommandLine, GivesNoneForANulInAnyToken) {
   using namespace std::string_literals;
-  const std::vector<std::wstring> clean = {L"serve",  L"C:\\L\\assets", L"--addr",      L"127.0.0.1",
-                                           L"--port", L"1",             L"--state-dir", L"C:\\D\\state"};
+  const std::vector<std::wstring> clean = {L"serve", L"C:\\L\\assets", L"--addr",      L"127.0.0.1", L"--port",
+                                           L"1",     L"--state-dir",   L"C:\\D\\state"};
   EXPECT_FALSE(compose_command_line(L"C:\\L\\ro\0ve.exe"s, clean).has_value());
   for (std::size_t i = 0; i < clean.size(); ++i) {
     std::vector<std::wstring> arguments = clean;
@@ -89,8 +90,8 @@ TEST(ComposeCommandLine, GivesNoneForANulInAnyToken) {
 
 TEST(ComposeCommandLine, RoundTripsRandomTokensThroughTheSystemParsing) {
   // Units that matter to the parsing, plus ordinary and non-ASCII text.
-  const std::wstring alphabet = {L'a', L'Z', L' ', L'\t', L'"', L'\\', L'\\', L'\\', L'\n', L'é',
-                                 L'ж', L'☃', L'\xD83D', L'\xDE00', L'\xDC00', L'.', L':', L'/'};
+  const std::wstring alphabet = {L'a', L'Z', L' ', L'\t',     L'"',      L'\\',     L'\\', L'\\', L'\n',
+                                 L'é', L'ж', L'☃', L'\xD83D', L'\xDE00', L'\xDC00', L'.',  L':',  L'/'};
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::uniform_int_distribution<int> length(0, 12);

@@ -63,7 +63,7 @@ class DraggedData final : public IDataObject {
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
     return !files_.empty() && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL) != 0 ? S_OK
-                                                                                                    : DV_E_FORMATETC;
+                                                                                                   : DV_E_FORMATETC;
   }
   HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
@@ -141,7 +141,10 @@ TEST(DropTarget, RefusesWhatItCannotTakeAndReportsADragThatLeaves) {
   const Case cases[] = {
       {"files, leaving again", {L"C:\\a.txt"}, DROPEFFECT_COPY, DROPEFFECT_COPY, {L"hovered C:\\a.txt", L"cancelled"}},
       {"no files", {}, DROPEFFECT_COPY, DROPEFFECT_NONE, {}},
-      {"files the source only lets move", {L"C:\\a.txt"}, DROPEFFECT_MOVE, DROPEFFECT_NONE,
+      {"files the source only lets move",
+       {L"C:\\a.txt"},
+       DROPEFFECT_MOVE,
+       DROPEFFECT_NONE,
        {L"hovered C:\\a.txt", L"cancelled"}},
   };
   for (const Case& c : cases) {

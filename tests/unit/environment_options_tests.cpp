@@ -124,11 +124,9 @@ TEST(EnvironmentOptions, TheLanguageIsTheUsersUiLanguageAsALocaleName) {
     std::wstring_view expected;
   };
   const Case cases[] = {
-      {0x040C, L"fr-FR"},
-      {0x0807, L"de-CH"},
-      {0x0411, L"ja-JP"},
-      {0x0009, L"en"},  // a neutral language: its neutral name
-      {0x007F, L""},    // the invariant language has no name to give
+      {0x040C, L"fr-FR"}, {0x0807, L"de-CH"},
+      {0x0411, L"ja-JP"}, {0x0009, L"en"},  // a neutral language: its neutral name
+      {0x007F, L""},                        // the invariant language has no name to give
   };
   for (const Case& c : cases) {
     ASSERT_NE(GetSystemDefaultUILanguage(), c.user) << "the user's language differs from the system's";

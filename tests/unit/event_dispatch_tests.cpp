@@ -89,8 +89,8 @@ TEST(EventDispatcher, AnEventProducedDuringAHandlerCallIsDeliveredAfterItReturns
   EventDispatcher dispatcher(nullptr);
   dispatcher.start(make_event_handler(Reentrant{&dispatcher, &trace}));
   dispatcher.produce(FocusChanged{SOME_WINDOW, true});
-  const std::vector<std::string> expected = {"begin LoopStarted",  "end LoopStarted", "begin FocusChanged",
-                                             "end FocusChanged",   "begin WindowMoved", "end WindowMoved"};
+  const std::vector<std::string> expected = {"begin LoopStarted", "end LoopStarted",   "begin FocusChanged",
+                                             "end FocusChanged",  "begin WindowMoved", "end WindowMoved"};
   EXPECT_EQ(trace, expected);
 }
 

@@ -15,8 +15,8 @@ TEST(IsDirectory, AcceptsDirectoriesAndLinksToThemOnly) {
   const TempDir temp;
   ASSERT_TRUE(make_directory(temp / L"dir"));
   ASSERT_TRUE(write_file(temp / L"file", "x"));
-  const std::wstring long_dir = temp / long_component(L'd') + L"\\" + long_component(L'e') + L"\\" +
-                                long_component(L'f');
+  const std::wstring long_dir =
+      temp / long_component(L'd') + L"\\" + long_component(L'e') + L"\\" + long_component(L'f');
   ASSERT_EQ(create_directory_all(long_dir), static_cast<DWORD>(ERROR_SUCCESS));
 
   struct Case {
@@ -65,8 +65,8 @@ TEST(CreateDirectoryAll, CreatesMissingParentsAndKeepsWhatExists) {
   EXPECT_EQ(create_directory_all(state + L"\\"), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(read_file(state + L"\\kept.txt"), "earlier contents");
 
-  const std::wstring long_dir = temp / long_component(L'p') + L"/" + long_component(L'q') + L"\\" +
-                                long_component(L'r');
+  const std::wstring long_dir =
+      temp / long_component(L'p') + L"/" + long_component(L'q') + L"\\" + long_component(L'r');
   EXPECT_EQ(create_directory_all(long_dir), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_TRUE(is_directory(long_dir));
 }

@@ -84,7 +84,9 @@ TEST(LocalPaths, AreBuiltFromInstallDirAndDataBase) {
        {L"C:\\rove.exe", L"C:\\assets", L"C:\\Users\\u\\AppData\\Local\\lumatrove\\state",
         L"C:\\Users\\u\\AppData\\Local\\lumatrove\\logs"}},
       {L".", L".", {L".\\rove.exe", L".\\assets", L".\\lumatrove\\state", L".\\lumatrove\\logs"}},
-      {L"D:\\My Apps", L"", {L"D:\\My Apps\\rove.exe", L"D:\\My Apps\\assets", L"lumatrove\\state", L"lumatrove\\logs"}},
+      {L"D:\\My Apps",
+       L"",
+       {L"D:\\My Apps\\rove.exe", L"D:\\My Apps\\assets", L"lumatrove\\state", L"lumatrove\\logs"}},
   };
   for (const Case& c : cases) {
     const LocalPaths paths = local_paths(c.install_dir, c.data_dir_base);
@@ -96,8 +98,8 @@ TEST(LocalPaths, AreBuiltFromInstallDirAndDataBase) {
 }
 
 TEST(DataBase, IsLocalAppDataOrDotWhenUnusable) {
-  const std::wstring long_value = L"C:\\" + long_component(L'x') + L"\\" + long_component(L'y') + L"\\" +
-                                  long_component(L'z');
+  const std::wstring long_value =
+      L"C:\\" + long_component(L'x') + L"\\" + long_component(L'y') + L"\\" + long_component(L'z');
   struct Case {
     const wchar_t* value;
     std::wstring_view base;

@@ -132,18 +132,21 @@ class WindowSetUpRecorder {
     }
     return ParametersHook::real(action, size, value, update);
   }};
-  RegistryHook registry_{[](HKEY key, LPCWSTR subkey, LPCWSTR value, DWORD flags, LPDWORD type, PVOID data,
-                            LPDWORD size) {
-    if (value != nullptr && std::wstring_view(value) == L"AppsUseLightTheme") {
-      *static_cast<DWORD*>(data) = apps_use_light_theme;
-      return static_cast<LSTATUS>(ERROR_SUCCESS);
-    }
-    return RegistryHook::real(key, subkey, value, flags, type, data, size);
-  }};
+  RegistryHook registry_{
+      [](HKEY key, LPCWSTR subkey, LPCWSTR value, DWORD flags, LPDWORD type, PVOID data, LPDWORD size) {
+        if (value != nullptr && std::wstring_view(value) == L"AppsUseLightTheme") {
+          *static_cast<DWORD*>(data) = apps_use_light_theme;
+          return static_cast<LSTATUS>(ERROR_SUCCESS);
+        }
+        return RegistryHook::real(key, subkey, value, flags, type, data, size);
+      }};
   DwmAttributeHook dwm_{[](HWND window, DWORD attribute, LPCVOID value, DWORD size) {
     const BOOL dark = size == sizeof(BOOL) ? *static_cast<const BOOL*>(value) : -1;
     steps.push_back("DwmSetWindowAttribute(" + name_of(window) + ", " + std::to_string(attribute) + ", " +
-                    (dark == TRUE ? "dark" : dark == FALSE ? "light" : "?") + ")");
+                    (dark == TRUE    ? "dark"
+                     : dark == FALSE ? "light"
+                                     : "?") +
+                    ")");
     return DwmAttributeHook::real(window, attribute, value, size);
   }};
   ComInitializeHook com_{[](LPVOID reserved, DWORD model) {
@@ -162,14 +165,18 @@ class WindowSetUpRecorder {
   SendMessageHook send_{[](HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_SETICON) {
       steps.push_back("WM_SETICON(" + name_of(window) + ", " +
-                      (wparam == ICON_SMALL ? "ICON_SMALL" : wparam == ICON_BIG ? "ICON_BIG" : "?") + ", " +
-                      (lparam == 0 ? "no icon" : "an icon") + ")");
+                      (wparam == ICON_SMALL ? "ICON_SMALL"
+                       : wparam == ICON_BIG ? "ICON_BIG"
+                                            : "?") +
+                      ", " + (lparam == 0 ? "no icon" : "an icon") + ")");
     }
     return SendMessageHook::real(window, message, wparam, lparam);
   }};
   ShowWindowHook show_{[](HWND window, int command) {
     steps.push_back("ShowWindow(" + name_of(window) + ", " +
-                    (command == SW_SHOW ? "SW_SHOW" : command == SW_MAXIMIZE ? "SW_MAXIMIZE" : std::to_string(command)) +
+                    (command == SW_SHOW       ? "SW_SHOW"
+                     : command == SW_MAXIMIZE ? "SW_MAXIMIZE"
+                                              : std::to_string(command)) +
                     ")");
     return ShowWindowHook::real(window, command);
   }};
@@ -178,7 +185,8 @@ class WindowSetUpRecorder {
     return OleInitializeHook::real(reserved);
   }};
   RegisterDragDropHook drop_{[](HWND window, LPDROPTARGET target) {
-    steps.push_back("RegisterDragDrop(" + name_of(window) + ", " + (target != nullptr ? "a drop target" : "none") + ")");
+    steps.push_back("RegisterDragDrop(" + name_of(window) + ", " + (target != nullptr ? "a drop target" : "none") +
+                    ")");
     return RegisterDragDropHook::real(window, target);
   }};
   SetWindowSubclassHook subclass_{[](HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
@@ -263,9 +271,8 @@ TEST(MainWindowSetUp, ATouchRegistrationThatFailsIsTheWindowsFailure) {
   std::thread([] {
     mark_main_thread();
     const EventLoop loop = create_event_loop();
-    const GetSystemMetricsHook digitizer([](int index) {
-      return index == SM_DIGITIZER ? NID_READY : GetSystemMetricsHook::real(index);
-    });
+    const GetSystemMetricsHook digitizer(
+        [](int index) { return index == SM_DIGITIZER ? NID_READY : GetSystemMetricsHook::real(index); });
     const RegisterTouchHook refused(failing_with(FALSE, ERROR_ACCESS_DENIED));
     std::variant<MainWindow, OsError> created =
         create_main_window(loop, WindowAttributes{L"main window touch", SIZE{640, 480}});

@@ -67,8 +67,8 @@ TEST(JoinPath, AddsExactlyOneSeparator) {
 }
 
 TEST(PathForFileCalls, MakesRelativeAndLongPathsAbsoluteAndExtended) {
-  const std::wstring long_path = L"C:\\" + long_component(L'a') + L"\\" + long_component(L'b') + L"\\" +
-                                 long_component(L'c');
+  const std::wstring long_path =
+      L"C:\\" + long_component(L'a') + L"\\" + long_component(L'b') + L"\\" + long_component(L'c');
   EXPECT_EQ(path_for_file_calls(L"C:\\short\\path"), L"C:\\short\\path");
   EXPECT_EQ(path_for_file_calls(L"\\\\server\\share\\x"), L"\\\\server\\share\\x");
   EXPECT_EQ(path_for_file_calls(L"\\\\?\\C:\\x"), L"\\\\?\\C:\\x");

@@ -80,11 +80,11 @@ TEST(DirectoryTestFallbacks, AnOpenThatIsRefusedIsAnsweredFromTheEntry) {
     const char* what;
     const wchar_t* name;
     DWORD open_error;
-    bool entry_is_link;        // the entry reads as a symbolic link
-    bool second_open_fails;    // the open without following fails too
+    bool entry_is_link;      // the entry reads as a symbolic link
+    bool second_open_fails;  // the open without following fails too
     bool directory;
-    int opens;                 // CreateFileW calls
-    int entry_reads;           // FindFirstFileExW calls
+    int opens;        // CreateFileW calls
+    int entry_reads;  // FindFirstFileExW calls
   };
   const Case cases[] = {
       {"access denied, a folder", L"folder", ERROR_ACCESS_DENIED, false, false, true, 1, 1},

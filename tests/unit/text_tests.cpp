@@ -14,8 +14,15 @@ TEST(Quoting, EscapesBackslashesQuotesAndControlCharacters) {
       {L"say \"hi\"", R"("say \"hi\"")"},
       {L"a\nb\rc\td", R"("a\nb\rc\td")"},
       {std::wstring_view(L"nul\0here", 8), R"("nul\0here")"},
-      {L"bell\x07" L"del\x7F", R"("bell\u{7}del\u{7f}")"},
-      {L"c1\x80" L"nel\x85" L"csi\x9B" L"apc\x9F" L"nbsp\xA0", "\"c1\\u{80}nel\\u{85}csi\\u{9b}apc\\u{9f}nbsp\xC2\xA0\""},
+      {L"bell\x07"
+       L"del\x7F",
+       R"("bell\u{7}del\u{7f}")"},
+      {L"c1\x80"
+       L"nel\x85"
+       L"csi\x9B"
+       L"apc\x9F"
+       L"nbsp\xA0",
+       "\"c1\\u{80}nel\\u{85}csi\\u{9b}apc\\u{9f}nbsp\xC2\xA0\""},
       {L"fen\u00EAtre \u4E2D", "\"fen\xC3\xAAtre \xE4\xB8\xAD\""},
       {L"pair \xD83D\xDE00", "\"pair \xF0\x9F\x98\x80\""},
       {L"lone \xD800 high", R"("lone \u{d800} high")"},
@@ -35,7 +42,9 @@ TEST(Quoting, NarrowTextKeepsNonAsciiAndEscapesTheRest) {
       {"L\xC3\xA4uft \"gut\"\\\n", "\"L\xC3\xA4uft \\\"gut\\\"\\\\\\n\""},
       // C1 controls are two bytes, C2 80 to C2 9F; C2 A0 (no-break space)
       // is none, and neither is a lone 0x85 or one after another lead byte.
-      {"c1\xC2\x80nel\xC2\x85" "apc\xC2\x9F", R"("c1\u{80}nel\u{85}apc\u{9f}")"},
+      {"c1\xC2\x80nel\xC2\x85"
+       "apc\xC2\x9F",
+       R"("c1\u{80}nel\u{85}apc\u{9f}")"},
       {"nbsp\xC2\xA0 lone\x85 other\xC3\x85 end\xC2", "\"nbsp\xC2\xA0 lone\x85 other\xC3\x85 end\xC2\""},
   };
   for (const Case& c : cases) {

@@ -31,11 +31,10 @@ struct MethodSlot {
 // template overload, so it has no one member pointer).
 #define METHOD_SLOT(context, Interface, slot, method) \
   MethodSlot{#Interface, #method, slot, [] { call_with_defaults(fake<::Interface>(), &::Interface::method); }},
-#define METHOD_SLOTS_OF(Interface, Base, slot_count)                                                         \
-  MethodSlot{#Interface, "QueryInterface", 0,                                                               \
-             [] { fake<::Interface>()->QueryInterface(IID_OF<IUnknown>, nullptr); }},                        \
-      MethodSlot{#Interface, "AddRef", 1, [] { fake<::Interface>()->AddRef(); }},                            \
-      MethodSlot{#Interface, "Release", 2, [] { fake<::Interface>()->Release(); }},                          \
+#define METHOD_SLOTS_OF(Interface, Base, slot_count) \
+  MethodSlot{#Interface, "QueryInterface", 0, [] { fake<::Interface>()->QueryInterface(IID_OF<IUnknown>, nullptr); }}, \
+      MethodSlot{#Interface, "AddRef", 1, [] { fake<::Interface>()->AddRef(); }}, \
+      MethodSlot{#Interface, "Release", 2, [] { fake<::Interface>()->Release(); }}, \
       OWN_METHODS_##Interface(METHOD_SLOT, Interface)
 
 const MethodSlot METHOD_SLOTS[] = {INTERFACES(METHOD_SLOTS_OF)};

@@ -123,10 +123,10 @@ template <typename Type>
 struct InVendorTerms<const Type> {
   using type = const typename InVendorTerms<Type>::type;
 };
-#define VENDOR_TYPE(name)                    \
-  template <>                                \
-  struct InVendorTerms<::name> {             \
-    using type = vendor::name;               \
+#define VENDOR_TYPE(name) \
+  template <> \
+  struct InVendorTerms<::name> { \
+    using type = vendor::name; \
   };
 TYPE_NAMES(VENDOR_TYPE)
 
@@ -148,21 +148,21 @@ struct AsVendorMember<Result (STDMETHODCALLTYPE Class::*)(Arguments...), VendorI
 
 constexpr size_t slot_offset(size_t slot) { return slot * sizeof(void*); }
 
-#define CHECK_SIGNATURE_AND_SLOT(context, Interface, slot, method)                                              \
-  static_assert(offsetof(vendor::Interface##Vtbl, method) == slot_offset(slot),                          \
-                #Interface "::" #method ": the vendor's slot is not " #slot);                                  \
-  static_assert(std::is_same_v<AsVendorMember<decltype(&::Interface::method), vendor::Interface>::type,       \
-                               decltype(vendor::Interface##Vtbl::method)>,                                     \
+#define CHECK_SIGNATURE_AND_SLOT(context, Interface, slot, method) \
+  static_assert(offsetof(vendor::Interface##Vtbl, method) == slot_offset(slot), \
+                #Interface "::" #method ": the vendor's slot is not " #slot); \
+  static_assert(std::is_same_v<AsVendorMember<decltype(&::Interface::method), vendor::Interface>::type, \
+                               decltype(vendor::Interface##Vtbl::method)>, \
                 #Interface "::" #method ": the signature differs from the vendor's");
 
-#define CHECK_BASE_SLOT(Interface, Base, slot, method)                                  \
+#define CHECK_BASE_SLOT(Interface, Base, slot, method) \
   static_assert(offsetof(vendor::Interface##Vtbl, method) == slot_offset(slot), \
                 #Interface ": the vendor's interface does not hold " #Base "::" #method " at slot " #slot);
 
-#define CHECK_INTERFACE(Interface, Base, slot_count)                                                      \
+#define CHECK_INTERFACE(Interface, Base, slot_count) \
   static_assert(std::is_base_of_v<::Base, ::Interface>, #Interface ": ours does not derive from " #Base); \
-  static_assert(sizeof(vendor::Interface##Vtbl) == slot_offset(slot_count),                       \
-                #Interface ": the vendor's interface has other than " #slot_count " slots");              \
+  static_assert(sizeof(vendor::Interface##Vtbl) == slot_offset(slot_count), \
+                #Interface ": the vendor's interface has other than " #slot_count " slots"); \
   OWN_METHODS_##Base(CHECK_BASE_SLOT, Interface) OWN_METHODS_##Interface(CHECK_SIGNATURE_AND_SLOT, Interface)
 
 INTERFACES(CHECK_INTERFACE)
@@ -185,7 +185,8 @@ struct InterfaceIds {
   const IID& vendors;
 };
 
-#define INTERFACE_IDS(Interface, Base, slot_count) InterfaceIds{#Interface, IID_OF<::Interface>, vendor::IID_##Interface},
+#define INTERFACE_IDS(Interface, Base, slot_count) \
+  InterfaceIds{#Interface, IID_OF<::Interface>, vendor::IID_##Interface},
 
 const InterfaceIds INTERFACE_IDS_OF_ALL[] = {INTERFACES(INTERFACE_IDS)};
 

@@ -151,7 +151,10 @@ TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
   const Case cases[] = {
       {"CreateCoreWebView2Controller",
        [&] { return environment->object->CreateCoreWebView2Controller(window.handle(), controller.get()); }},
-      {"put_Bounds", [&] { return controller->object->put_Bounds(RECT{0, 0, 10, 10}); }},
+      {"put_Bounds",
+       [&] {
+         return controller->object->put_Bounds(RECT{0, 0, 10, 10});
+       }},
       {"MoveFocus", [&] { return controller->object->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }},
       {"Close", [&] { return controller->object->Close(); }},
       {"Navigate", [&] { return web_view->Navigate(L"about:blank"); }},
@@ -254,7 +257,11 @@ TEST(StandInRuntime, RefusesTheFocusWhileTheTopLevelWindowIsMinimizedOrDisabled)
     std::function<void()> leave;
   };
   const Case cases[] = {
-      {"minimized", [&] { ShowWindow(window, SW_SHOWMINNOACTIVE); }, [&] { ShowWindow(window, SW_HIDE); ShowWindow(window, SW_RESTORE); }},
+      {"minimized", [&] { ShowWindow(window, SW_SHOWMINNOACTIVE); },
+       [&] {
+         ShowWindow(window, SW_HIDE);
+         ShowWindow(window, SW_RESTORE);
+       }},
       {"disabled", [&] { EnableWindow(window, FALSE); }, [&] { EnableWindow(window, TRUE); }},
   };
   for (const Case& c : cases) {
@@ -281,7 +288,9 @@ TEST(StandInRuntime, ClosesTheControllerWhenItsParentWindowIsDestroyed) {
   ASSERT_TRUE(create_runtime_objects(parent, objects));
   ICoreWebView2Controller* const controller = objects.controller->object.get();
   EventRegistrationToken token{};
-  ASSERT_EQ(objects.web_view->add_WebMessageReceived(make_web_message_handler([](std::wstring_view, std::wstring_view) {}).get(), &token), S_OK);
+  ASSERT_EQ(objects.web_view->add_WebMessageReceived(
+                make_web_message_handler([](std::wstring_view, std::wstring_view) {}).get(), &token),
+            S_OK);
   ASSERT_EQ(controller->put_Bounds(RECT{0, 0, 100, 100}), S_OK) << "open while the parent exists";
 
   ASSERT_TRUE(DestroyWindow(parent));
@@ -305,7 +314,8 @@ namespace {
 // own result, else the completion's.
 HRESULT created_environment(const wchar_t* user_data_folder) {
   const UniqueComPtr<EnvironmentCompletion> completion(new EnvironmentCompletion);
-  const HRESULT started = CreateCoreWebView2EnvironmentWithOptions(nullptr, user_data_folder, nullptr, completion.get());
+  const HRESULT started =
+      CreateCoreWebView2EnvironmentWithOptions(nullptr, user_data_folder, nullptr, completion.get());
   if (FAILED(started)) {
     return started;
   }
@@ -338,10 +348,9 @@ TEST(StandInRuntime, MakesTheUserDataFolderOrFailsTheEnvironmentsCreation) {
   };
   const Case cases[] = {
       {"empty: beside the host program", L"", std::nullopt, this_program() + L".WebView2", S_OK},
-      {"the argument, with its parents", folder / L"given\\profile", std::nullopt, folder / L"given\\profile",
+      {"the argument, with its parents", folder / L"given\\profile", std::nullopt, folder / L"given\\profile", S_OK},
+      {"the variable over the argument", folder / L"ignored", folder / L"from variable", folder / L"from variable",
        S_OK},
-      {"the variable over the argument", folder / L"ignored", folder / L"from variable",
-       folder / L"from variable", S_OK},
       {"a file in the way", in_the_way, std::nullopt, L"", HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)},
       {"below a file", L"", in_the_way + L"\\profile", L"", HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)},
   };
@@ -445,9 +454,10 @@ TEST(StandInRuntime, ThePageEngineHonoursTheUserAgentAndScriptsOff) {
     ASSERT_EQ(c.put(settings.get()), S_OK) << c.name;
     ASSERT_EQ(runtime.objects.web_view->Navigate(url.c_str()), S_OK) << c.name;
     const TraceCall loaded{"navigation", {traced(url), "loaded", "\"settings\""}};
-    EXPECT_TRUE(dispatch_until([&] { return calls_named(runtime.trace(), {"navigation"}) == std::vector{loaded}; },
-                               30000))
-        << c.name << "\n" << to_text(runtime.trace());
+    EXPECT_TRUE(
+        dispatch_until([&] { return calls_named(runtime.trace(), {"navigation"}) == std::vector{loaded}; }, 30000))
+        << c.name << "\n"
+        << to_text(runtime.trace());
     // The page's message, when its script runs, comes before the load.
     dispatch_for(200);
     EXPECT_EQ(to_text(calls_named(runtime.trace(), {"page"})), to_text(c.page_calls)) << c.name;

@@ -67,7 +67,9 @@ class HostRun {
   }
   // The error's description, for failure messages.
   [[nodiscard]] std::string failure() const { return error() ? describe(*error()) : std::string(); }
-  [[nodiscard]] HWND host_window() const { return FindWindowExW(window.handle(), nullptr, WEB_VIEW_HOST_CLASS, nullptr); }
+  [[nodiscard]] HWND host_window() const {
+    return FindWindowExW(window.handle(), nullptr, WEB_VIEW_HOST_CLASS, nullptr);
+  }
   [[nodiscard]] HWND page() const { return find_standin_page(window.handle()); }
 
   // Waits until the trace holds `count` calls of that name.
@@ -188,10 +190,10 @@ TEST(WebViewCreation, UsesLaterInterfacesOnlyWhereTheRuntimeOffersThem) {
     const std::vector<std::string> controller_calls =
         names_of(calls_named(trace, {"CreateCoreWebView2ControllerOptions", "put_IsInPrivateModeEnabled",
                                      "CreateCoreWebView2ControllerWithOptions", "CreateCoreWebView2Controller"}));
-    const std::vector<std::string> setting_calls = names_of(calls_named(
-        trace, {"put_IsStatusBarEnabled", "put_AreDefaultContextMenusEnabled", "put_IsZoomControlEnabled",
-                "put_AreDevToolsEnabled", "put_IsPinchZoomEnabled", "put_IsSwipeNavigationEnabled",
-                "put_IsNonClientRegionSupportEnabled"}));
+    const std::vector<std::string> setting_calls =
+        names_of(calls_named(trace, {"put_IsStatusBarEnabled", "put_AreDefaultContextMenusEnabled",
+                                     "put_IsZoomControlEnabled", "put_AreDevToolsEnabled", "put_IsPinchZoomEnabled",
+                                     "put_IsSwipeNavigationEnabled", "put_IsNonClientRegionSupportEnabled"}));
     EXPECT_EQ(controller_calls, c.controller_calls) << label;
     EXPECT_EQ(setting_calls, c.setting_calls) << label;
   }
@@ -281,7 +283,8 @@ TEST(WebViewPage, APostedMessageChangesNothing) {
   };
   const Case cases[] = {
       {"string", L"\"hello from the page\"", {"args.get_Source", "args.TryGetWebMessageAsString"}},
-      {"object", L"{\"kind\":\"ping\"}",
+      {"object",
+       L"{\"kind\":\"ping\"}",
        {"args.get_Source", "args.TryGetWebMessageAsString", "args.get_WebMessageAsJson"}},
   };
   const TempDir temp;
@@ -387,12 +390,12 @@ TEST(WebViewFailure, EachFailingStepGivesTheErrorOfItsCall) {
        false},
       {L"", L"CreateCoreWebView2EnvironmentWithOptions:completion", 0, "CreateCoreWebView2EnvironmentWithOptions",
        E_POINTER, WebViewFailure::NullResult, false},
-      {L"CreateCoreWebView2ControllerOptions=0x8007000E", L"", 0, "CreateCoreWebView2ControllerOptions",
-       E_OUTOFMEMORY, WebViewFailure::Returned, false},
+      {L"CreateCoreWebView2ControllerOptions=0x8007000E", L"", 0, "CreateCoreWebView2ControllerOptions", E_OUTOFMEMORY,
+       WebViewFailure::Returned, false},
       {L"put_IsInPrivateModeEnabled=0x80070057", L"", 0, "put_IsInPrivateModeEnabled", E_INVALIDARG,
        WebViewFailure::Returned, false},
-      {L"CreateCoreWebView2ControllerWithOptions=0x80004005", L"", 0, "CreateCoreWebView2ControllerWithOptions",
-       E_FAIL, WebViewFailure::Returned, false},
+      {L"CreateCoreWebView2ControllerWithOptions=0x80004005", L"", 0, "CreateCoreWebView2ControllerWithOptions", E_FAIL,
+       WebViewFailure::Returned, false},
       {L"CreateCoreWebView2ControllerWithOptions:completion=0x8007139F", L"", 0,
        "CreateCoreWebView2ControllerWithOptions", HRESULT_FROM_WIN32(ERROR_INVALID_STATE), WebViewFailure::Completed,
        false},
@@ -405,8 +408,8 @@ TEST(WebViewFailure, EachFailingStepGivesTheErrorOfItsCall) {
       {L"get_Settings=0x80004005", L"", 0, "get_Settings", E_FAIL, WebViewFailure::Returned, true},
       {L"put_IsZoomControlEnabled=0x80070005", L"", 0, "put_IsZoomControlEnabled", E_ACCESSDENIED,
        WebViewFailure::Returned, true},
-      {L"put_IsNonClientRegionSupportEnabled=0x80070005", L"", 0, "put_IsNonClientRegionSupportEnabled",
-       E_ACCESSDENIED, WebViewFailure::Returned, true},
+      {L"put_IsNonClientRegionSupportEnabled=0x80070005", L"", 0, "put_IsNonClientRegionSupportEnabled", E_ACCESSDENIED,
+       WebViewFailure::Returned, true},
       {L"add_WindowCloseRequested=0x80004005", L"", 0, "add_WindowCloseRequested", E_FAIL, WebViewFailure::Returned,
        true},
       {L"AddScriptToExecuteOnDocumentCreated=0x80004005", L"", 0, "AddScriptToExecuteOnDocumentCreated", E_FAIL,
@@ -435,7 +438,9 @@ TEST(WebViewFailure, EachFailingStepGivesTheErrorOfItsCall) {
 
     // What was made is released again, and main_window no longer moves it.
     const auto trace = run.trace();
-    auto traced_line = [&](const TraceCall& line) { return std::find(trace.begin(), trace.end(), line) != trace.end(); };
+    auto traced_line = [&](const TraceCall& line) {
+      return std::find(trace.begin(), trace.end(), line) != trace.end();
+    };
     const bool environment_made =
         traced_line(call("complete", {"CreateCoreWebView2EnvironmentWithOptions", "0x00000000"}));
     EXPECT_EQ(traced_line(call("released", {"Environment"})), environment_made) << label;

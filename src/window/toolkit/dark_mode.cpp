@@ -68,7 +68,8 @@ void allow_dark_mode_for_process() {
   if (const auto allow = uxtheme_function<AllowDarkModeForAppFunction>(ALLOW_DARK_MODE_FOR_APP)) {
     allow(ALLOW_DARK);
   }
-  if (const auto refresh = uxtheme_function<RefreshImmersiveColorPolicyStateFunction>(REFRESH_IMMERSIVE_COLOR_POLICY_STATE)) {
+  if (const auto refresh =
+          uxtheme_function<RefreshImmersiveColorPolicyStateFunction>(REFRESH_IMMERSIVE_COLOR_POLICY_STATE)) {
     refresh();
   }
 }
@@ -116,6 +117,7 @@ bool dark_app_mode() {
 
 void apply_title_bar_theme(HWND window) {
   if (const std::optional<DWORD> build = windows_10_build()) {
-    set_title_bar_theme(window, title_bar_theme_method(*build), wants_dark_title_bar(dark_app_mode(), high_contrast_on()));
+    set_title_bar_theme(window, title_bar_theme_method(*build),
+                        wants_dark_title_bar(dark_app_mode(), high_contrast_on()));
   }
 }

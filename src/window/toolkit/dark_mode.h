@@ -27,9 +27,9 @@ void forget_title_bar_theme(HWND window);
 // The steps of apply_title_bar_theme, each shown on its own by the tests.
 
 enum class TitleBarThemeMethod {
-  WindowProperty,   // the "UseImmersiveDarkModeColors" property, before build 17763
-  DwmAttribute19,   // DwmSetWindowAttribute 19, before build 18986
-  DwmAttribute20,   // DwmSetWindowAttribute 20 (DWMWA_USE_IMMERSIVE_DARK_MODE)
+  WindowProperty,  // the "UseImmersiveDarkModeColors" property, before build 17763
+  DwmAttribute19,  // DwmSetWindowAttribute 19, before build 18986
+  DwmAttribute20,  // DwmSetWindowAttribute 20 (DWMWA_USE_IMMERSIVE_DARK_MODE)
 };
 
 TitleBarThemeMethod title_bar_theme_method(DWORD build);

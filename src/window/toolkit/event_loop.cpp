@@ -48,7 +48,8 @@ EventLoop create_event_loop() {
   prepare_process_once();
   UniqueWindow hidden_window = create_hidden_window();
   const HWND wake_target = hidden_window.get();
-  auto events = std::make_shared<EventDispatcher>([wake_target] { static_cast<void>(PostMessageW(wake_target, WAKE_MESSAGE, 0, 0)); });
+  auto events = std::make_shared<EventDispatcher>(
+      [wake_target] { static_cast<void>(PostMessageW(wake_target, WAKE_MESSAGE, 0, 0)); });
   return EventLoop(std::move(hidden_window), std::move(events));
 }
 

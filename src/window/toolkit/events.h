@@ -65,9 +65,9 @@ struct BatchEnded {};
 // The last event: the loop is ending.
 struct LoopDestroyed {};
 
-using Event = std::variant<LoopStarted, CloseRequested, WindowResized, WindowMoved, FocusChanged, KeyboardInput,
-                           MouseInput, FileHovered, FileHoverCancelled, FileDropped, WindowDestroyed, BatchEnded,
-                           LoopDestroyed>;
+using Event =
+    std::variant<LoopStarted, CloseRequested, WindowResized, WindowMoved, FocusChanged, KeyboardInput, MouseInput,
+                 FileHovered, FileHoverCancelled, FileDropped, WindowDestroyed, BatchEnded, LoopDestroyed>;
 
 // What the loop does once the current events are done: sleep until the next
 // window message, or end the process with a code.

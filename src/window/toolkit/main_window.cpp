@@ -84,7 +84,6 @@ LRESULT CALLBACK translate_to_events(HWND window, UINT message, WPARAM wparam, L
   return DefSubclassProc(window, message, wparam, lparam);
 }
 
-
 ThreadFlag com_apartment_initialized;
 ThreadFlag ole_initialized;
 

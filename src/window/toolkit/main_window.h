@@ -37,7 +37,7 @@ struct WindowAttributes {
 // The window, or the failure of the call that made its creation impossible
 // (adjusting its rectangle, creating it, registering it for touch).
 [[nodiscard]] std::variant<MainWindow, OsError> create_main_window(const EventLoop& loop,
-                                                                 const WindowAttributes& attributes);
+                                                                   const WindowAttributes& attributes);
 
 // Gives the window up: its destruction is queued on its own thread and is
 // carried out only if that thread handles its messages again.

@@ -83,8 +83,8 @@ std::wstring launcher_browser_arguments() { return std::wstring(DISABLED_FEATURE
 
 std::wstring user_ui_language() {
   wchar_t name[LANGUAGE_NAME_CAPACITY];
-  const int length = LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
-                                      LANGUAGE_NAME_CAPACITY, LOCALE_ALLOW_NEUTRAL_NAMES);
+  const int length = LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LANGUAGE_NAME_CAPACITY,
+                                      LOCALE_ALLOW_NEUTRAL_NAMES);
   // The length counts the terminating NUL.
   return length > 0 ? std::wstring(name, static_cast<size_t>(length - 1)) : std::wstring();
 }

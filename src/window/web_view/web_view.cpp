@@ -45,11 +45,11 @@ static_assert(called_function("created.controller->get_CoreWebView2(created.web_
 
 // Returns the error of a step (a std::optional<WebViewError>) from the
 // enclosing function when the step failed.
-#define RETURN_IF_ERROR(step)       \
-  do {                              \
+#define RETURN_IF_ERROR(step) \
+  do { \
     if (auto step_error = (step)) { \
-      return *step_error;           \
-    }                               \
+      return *step_error; \
+    } \
   } while (false)
 
 // Returns the error of `call`, which returns an HRESULT, when it failed.
@@ -64,7 +64,8 @@ static_assert(called_function("created.controller->get_CoreWebView2(created.web_
 
 // An asynchronous call as it started: its function's name and its HRESULT,
 // for wait_for_completion and wait_for_object.
-#define STARTED(call) StartedCall{called_function(#call), (call)}
+#define STARTED(call) \
+  StartedCall { called_function(#call), (call) }
 
 namespace {
 
@@ -212,7 +213,7 @@ template <typename Settings, auto SETTER>
 }
 
 #define PAGE_SETTING(Settings, setter, value) \
-  PageSetting { #setter, &apply_setting<Settings, &Settings::setter>, value }
+  PageSetting { #setter, &apply_setting < Settings, &Settings::setter>, value }
 
 // The page settings, applied in this order.
 constexpr PageSetting PAGE_SETTINGS[] = {
@@ -245,11 +246,12 @@ void register_host_window_class() {
   RECT bounds;
   RETURN_IF_ERROR(read_client_bounds(main_window, bounds));
   constexpr DWORD HOST_STYLE = WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE;
-  RETURN_IF_WIN32_FALSE(host_window = CreateWindowExW(0, WEB_VIEW_HOST_CLASS, L"", HOST_STYLE, 0, 0, bounds.right,
-                                                      bounds.bottom, main_window, nullptr, GetModuleHandleW(nullptr),
-                                                      nullptr));
-  RETURN_IF_WIN32_FALSE(SetWindowPos(host_window, HWND_TOP, 0, 0, 0, 0,
-                                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS));
+  RETURN_IF_WIN32_FALSE(host_window =
+                            CreateWindowExW(0, WEB_VIEW_HOST_CLASS, L"", HOST_STYLE, 0, 0, bounds.right, bounds.bottom,
+                                            main_window, nullptr, GetModuleHandleW(nullptr), nullptr));
+  RETURN_IF_WIN32_FALSE(
+      SetWindowPos(host_window, HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS));
   return std::nullopt;
 }
 
@@ -259,14 +261,13 @@ void register_host_window_class() {
   // No browser folder: the loader picks the runtime (and honours
   // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER); an empty user data folder: the
   // runtime's default place.
-  RETURN_IF_ERROR(wait_for_object(
-      STARTED(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", options.get(), completion.get())), *completion,
-      environment));
+  RETURN_IF_ERROR(
+      wait_for_object(STARTED(CreateCoreWebView2EnvironmentWithOptions(nullptr, L"", options.get(), completion.get())),
+                      *completion, environment));
   return std::nullopt;
 }
 
-[[nodiscard]] std::optional<WebViewError> create_controller(ICoreWebView2Environment* environment,
-                                                            HWND host_window,
+[[nodiscard]] std::optional<WebViewError> create_controller(ICoreWebView2Environment* environment, HWND host_window,
                                                             UniqueComPtr<ICoreWebView2Controller>& controller) {
   UniqueComPtr<ICoreWebView2Environment10> environment10;
   RETURN_IF_ERROR(query_later(environment, environment10));
@@ -315,8 +316,7 @@ void register_host_window_class() {
 
 namespace {
 
-[[nodiscard]] std::optional<WebViewError> create_into(HWND main_window, std::wstring_view start_url,
-                                                      WebView& created) {
+[[nodiscard]] std::optional<WebViewError> create_into(HWND main_window, std::wstring_view start_url, WebView& created) {
   RETURN_IF_ERROR(create_host_window(main_window, created.host_window));
   UniqueComPtr<ICoreWebView2Environment> environment;
   RETURN_IF_ERROR(create_environment(environment));

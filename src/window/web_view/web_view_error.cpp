@@ -8,9 +8,12 @@ namespace {
 
 std::string_view kind_of(WebViewFailure failure) {
   switch (failure) {
-    case WebViewFailure::Completed: return "CompletionError";
-    case WebViewFailure::NullResult: return "NullResult";
-    case WebViewFailure::Returned: break;
+    case WebViewFailure::Completed:
+      return "CompletionError";
+    case WebViewFailure::NullResult:
+      return "NullResult";
+    case WebViewFailure::Returned:
+      break;
   }
   return "WindowsError";
 }

@@ -32,7 +32,8 @@ using ControllerCompletion =
 
 // The completion of a script injection: the script's id is only lent for
 // the call and not needed.
-class ScriptCompletion final : public ComImplementation<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> {
+class ScriptCompletion final
+    : public ComImplementation<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> {
  public:
   HRESULT STDMETHODCALLTYPE Invoke(HRESULT error_code, LPCWSTR) override {
     error = error_code;

@@ -67,10 +67,10 @@ bool client_bounds(HWND window, RECT& bounds) {
   return true;
 }
 
-SubclassState* follow_main_window(HWND main_window, HWND host_window, UniqueComPtr<ICoreWebView2Controller> controller) {
+SubclassState* follow_main_window(HWND main_window, HWND host_window,
+                                  UniqueComPtr<ICoreWebView2Controller> controller) {
   auto state = std::make_unique<SubclassState>(SubclassState{main_window, host_window, std::move(controller)});
-  if (!SetWindowSubclass(main_window, follow_main_window_proc, SUBCLASS_ID,
-                         reinterpret_cast<DWORD_PTR>(state.get()))) {
+  if (!SetWindowSubclass(main_window, follow_main_window_proc, SUBCLASS_ID, reinterpret_cast<DWORD_PTR>(state.get()))) {
     return nullptr;
   }
   // From here on the subclass owns it; stop_following deletes it.

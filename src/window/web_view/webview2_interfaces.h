@@ -148,8 +148,8 @@ struct ICoreWebView2Environment4 : ICoreWebView2Environment3 {
 };
 
 struct ICoreWebView2Environment5 : ICoreWebView2Environment4 {
-  virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* eventHandler,
-                                                             EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(
+      ICoreWebView2BrowserProcessExitedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken token) = 0;
 };
 
@@ -274,7 +274,8 @@ struct ICoreWebView2 : IUnknown {
                                                            EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) = 0;
   virtual HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(
-      LPCWSTR methodName, LPCWSTR parametersAsJson, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) = 0;
+      LPCWSTR methodName, LPCWSTR parametersAsJson,
+      ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL* canGoBack) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL* canGoForward) = 0;
@@ -286,8 +287,8 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* eventHandler,
                                                            EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken token) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler* eventHandler,
-                                                             EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(
+      ICoreWebView2DocumentTitleChangedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken token) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* title) = 0;
   virtual HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR name, VARIANT* object) = 0;
@@ -300,12 +301,12 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
       ICoreWebView2WebResourceRequestedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) = 0;
-  virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri,
-                                                                  COREWEBVIEW2_WEB_RESOURCE_CONTEXT resourceContext) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT resourceContext) = 0;
   virtual HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(
       LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT resourceContext) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* eventHandler,
-                                                             EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(
+      ICoreWebView2WindowCloseRequestedEventHandler* eventHandler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) = 0;
 };
 
@@ -392,61 +393,90 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler);
 
 // The interface identifier of each interface above.
-template <> inline constexpr IID IID_OF<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> = {
     0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
-template <> inline constexpr IID IID_OF<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> = {
     0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
-template <> inline constexpr IID IID_OF<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> = {
     0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
-template <> inline constexpr IID IID_OF<ICoreWebView2WebMessageReceivedEventHandler> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2WebMessageReceivedEventHandler> = {
     0x57213f19, 0x00e6, 0x49fa, {0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2}};
-template <> inline constexpr IID IID_OF<ICoreWebView2WindowCloseRequestedEventHandler> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2WindowCloseRequestedEventHandler> = {
     0x5c19e9e0, 0x092f, 0x486b, {0xaf, 0xfa, 0xca, 0x82, 0x31, 0x91, 0x30, 0x39}};
-template <> inline constexpr IID IID_OF<ICoreWebView2EnvironmentOptions> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2EnvironmentOptions> = {
     0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment> = {
     0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment2> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment2> = {
     0x41f3632b, 0x5ef4, 0x404f, {0xad, 0x82, 0x2d, 0x60, 0x6c, 0x5a, 0x9a, 0x21}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment3> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment3> = {
     0x80a22ae3, 0xbe7c, 0x4ce2, {0xaf, 0xe1, 0x5a, 0x50, 0x05, 0x6c, 0xde, 0xeb}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment4> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment4> = {
     0x20944379, 0x6dcf, 0x41d6, {0xa0, 0xa0, 0xab, 0xc0, 0xfc, 0x50, 0xde, 0x0d}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment5> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment5> = {
     0x319e423d, 0xe0d7, 0x4b8d, {0x92, 0x54, 0xae, 0x94, 0x75, 0xde, 0x9b, 0x17}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment6> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment6> = {
     0xe59ee362, 0xacbd, 0x4857, {0x9a, 0x8e, 0xd3, 0x64, 0x4d, 0x94, 0x59, 0xa9}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment7> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment7> = {
     0x43c22296, 0x3bbd, 0x43a4, {0x9c, 0x00, 0x5c, 0x0d, 0xf6, 0xdd, 0x29, 0xa2}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment8> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment8> = {
     0xd6eb91dd, 0xc3d2, 0x45e5, {0xbd, 0x29, 0x6d, 0xc2, 0xbc, 0x4d, 0xe9, 0xcf}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment9> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment9> = {
     0xf06f41bf, 0x4b5a, 0x49d8, {0xb9, 0xf6, 0xfa, 0x16, 0xcd, 0x29, 0xf2, 0x74}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Environment10> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Environment10> = {
     0xee0eb9df, 0x6f12, 0x46ce, {0xb5, 0x3f, 0x3f, 0x47, 0xb9, 0xc9, 0x28, 0xe0}};
-template <> inline constexpr IID IID_OF<ICoreWebView2ControllerOptions> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2ControllerOptions> = {
     0x12aae616, 0x8ccb, 0x44ec, {0xbc, 0xb3, 0xeb, 0x18, 0x31, 0x88, 0x16, 0x35}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Controller> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Controller> = {
     0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
-template <> inline constexpr IID IID_OF<ICoreWebView2> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2> = {
     0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Settings> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Settings> = {
     0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Settings2> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Settings2> = {
     0xee9a0f68, 0xf46c, 0x4e32, {0xac, 0x23, 0xef, 0x8c, 0xac, 0x22, 0x4d, 0x2a}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Settings3> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Settings3> = {
     0xfdb5ab74, 0xaf33, 0x4854, {0x84, 0xf0, 0x0a, 0x63, 0x1d, 0xeb, 0x5e, 0xba}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Settings4> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Settings4> = {
     0xcb56846c, 0x4168, 0x4d53, {0xb0, 0x4f, 0x03, 0xb6, 0xd6, 0x79, 0x6f, 0xf2}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Settings5> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Settings5> = {
     0x183e7052, 0x1d03, 0x43a0, {0xab, 0x99, 0x98, 0xe0, 0x43, 0xb6, 0x6b, 0x39}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Settings6> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Settings6> = {
     0x11cb3acd, 0x9bc8, 0x43b8, {0x83, 0xbf, 0xf4, 0x07, 0x53, 0x71, 0x4f, 0x87}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Settings7> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Settings7> = {
     0x488dc902, 0x35ef, 0x42d2, {0xbc, 0x7d, 0x94, 0xb6, 0x5c, 0x4b, 0xc4, 0x9c}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Settings8> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Settings8> = {
     0x9e6b0e8f, 0x86ad, 0x4e81, {0x81, 0x47, 0xa9, 0xb5, 0xed, 0xb6, 0x86, 0x50}};
-template <> inline constexpr IID IID_OF<ICoreWebView2Settings9> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2Settings9> = {
     0x0528a73b, 0xe92d, 0x49f4, {0x92, 0x7a, 0xe5, 0x47, 0xdd, 0xda, 0xa3, 0x7d}};
-template <> inline constexpr IID IID_OF<ICoreWebView2WebMessageReceivedEventArgs> = {
+template <>
+inline constexpr IID IID_OF<ICoreWebView2WebMessageReceivedEventArgs> = {
     0x0f99a40c, 0xe962, 0x4207, {0x9e, 0x92, 0xe3, 0xd5, 0x42, 0xef, 0xf8, 0x49}};

@@ -256,8 +256,7 @@ bool is_device_name(std::wstring_view segment) {
   for (wchar_t& unit : stem) {
     unit = static_cast<wchar_t>(towupper(unit));
   }
-  if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL" || stem == L"CONIN$" ||
-      stem == L"CONOUT$") {
+  if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL" || stem == L"CONIN$" || stem == L"CONOUT$") {
     return true;
   }
   return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'0' &&
@@ -279,9 +278,13 @@ std::string content_type_of(std::wstring_view path) {
     std::string_view type;
   };
   static constexpr Type TYPES[] = {
-      {L".html", "text/html; charset=utf-8"}, {L".css", "text/css; charset=utf-8"},
-      {L".js", "text/javascript; charset=utf-8"}, {L".json", "application/json"},
-      {L".svg", "image/svg+xml"}, {L".png", "image/png"}, {L".txt", "text/plain; charset=utf-8"},
+      {L".html", "text/html; charset=utf-8"},
+      {L".css", "text/css; charset=utf-8"},
+      {L".js", "text/javascript; charset=utf-8"},
+      {L".json", "application/json"},
+      {L".svg", "image/svg+xml"},
+      {L".png", "image/png"},
+      {L".txt", "text/plain; charset=utf-8"},
   };
   for (const Type& type : TYPES) {
     if (path.ends_with(type.extension)) {
@@ -366,7 +369,7 @@ void send_all(const UniqueSocket& socket, std::string_view data) {
 void log_request(const std::wstring& record_dir, std::string_view line) {
   const std::wstring path = record_dir + L"\\" + std::wstring(ROVE_REQUESTS_NAME);
   const UniqueFileHandle log(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!log) {
     return;
   }
@@ -382,8 +385,8 @@ bool accepts_html(std::string_view head) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
   const std::size_t accept = lower.find("\r\naccept:");
-  return accept != std::string::npos && lower.substr(accept, lower.find("\r\n", accept + 2) - accept).find("text/html") !=
-                                            std::string::npos;
+  return accept != std::string::npos &&
+         lower.substr(accept, lower.find("\r\n", accept + 2) - accept).find("text/html") != std::string::npos;
 }
 
 // Marks an HTML page as this server's for a browser: its process id at the

@@ -23,4 +23,3 @@ inline constexpr wchar_t ROVE_LISTEN_AFTER_VARIABLE[] = L"ROVE_STANDIN_LISTEN_AF
 // arrives (a bare connect, as the launcher's readiness wait makes, is no
 // request).
 inline constexpr wchar_t ROVE_CRASH_ON_REQUEST_VARIABLE[] = L"ROVE_STANDIN_CRASH_ON_REQUEST";
-

@@ -73,7 +73,8 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
   }
   HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) override {
     RETURN_IF_WRONG_THREAD(owner_);
-    const HRESULT result = traced_call("SetBoundsAndZoomFactor", traced_rect(bounds) + " " + std::to_string(zoomFactor));
+    const HRESULT result =
+        traced_call("SetBoundsAndZoomFactor", traced_rect(bounds) + " " + std::to_string(zoomFactor));
     if (SUCCEEDED(result)) {
       zoom_ = zoomFactor;
       set_bounds(bounds);
@@ -84,7 +85,8 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     RETURN_IF_WRONG_THREAD(owner_);
     static const char* const REASONS[] = {"PROGRAMMATIC", "NEXT", "PREVIOUS"};
     const bool known = reason >= 0 && reason < 3;
-    const HRESULT result = traced_call("MoveFocus", known ? REASONS[static_cast<size_t>(reason)] : std::to_string(reason));
+    const HRESULT result =
+        traced_call("MoveFocus", known ? REASONS[static_cast<size_t>(reason)] : std::to_string(reason));
     if (!known) {
       return E_INVALIDARG;
     }
@@ -127,9 +129,7 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     *parentWindow = parent_;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) override {
-    return owner_.not_implemented(__func__);
-  }
+  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
     RETURN_IF_WRONG_THREAD(owner_);
     return traced_call("NotifyParentWindowPositionChanged");

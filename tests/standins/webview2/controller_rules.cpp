@@ -17,12 +17,12 @@ class ParentBoundController final : public ComImplementation<ICoreWebView2Contro
   ParentBoundController(HWND parent, UniqueComPtr<ICoreWebView2Controller> controller)
       : parent_(parent), controller_(std::move(controller)) {}
 
-#define FORWARD(method, parameters, arguments)               \
-  HRESULT STDMETHODCALLTYPE method parameters override {     \
-    if (const auto answer = closed_answer(#method)) {        \
-      return *answer;                                        \
-    }                                                        \
-    return controller_->method arguments;                    \
+#define FORWARD(method, parameters, arguments) \
+  HRESULT STDMETHODCALLTYPE method parameters override { \
+    if (const auto answer = closed_answer(#method)) { \
+      return *answer; \
+    } \
+    return controller_->method arguments; \
   }
 
   FORWARD(get_IsVisible, (BOOL * value), (value))

@@ -53,11 +53,11 @@ std::wstring runtime_folder() {
 // The runtime's entry that the vendor's loader calls once it has chosen
 // this runtime: `runtime_type` 1 for a fixed-version folder, the user data
 // folder as the host passed it, the host's options object and handler.
-extern "C" HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
-    bool checks, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-  trace(std::string(CREATE_ENVIRONMENT_INTERNAL) + " " + std::to_string(checks) + " " +
-        std::to_string(runtime_type) + " " + traced_text(user_data_folder));
+extern "C" HRESULT STDAPICALLTYPE
+CreateWebViewEnvironmentWithOptionsInternal(bool checks, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
+                                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  trace(std::string(CREATE_ENVIRONMENT_INTERNAL) + " " + std::to_string(checks) + " " + std::to_string(runtime_type) +
+        " " + traced_text(user_data_folder));
   trace("runtime " + traced_text(runtime_folder().c_str()));
   UniqueComPtr<ICoreWebView2EnvironmentOptions> environment_options;
   if (options != nullptr && FAILED(query_interface(options, environment_options))) {

@@ -70,25 +70,26 @@ HRESULT create_controller(std::string_view call, HWND parent,
     if (SUCCEEDED(error) && !IsWindow(parent)) {
       error = E_ABORT;
     }
-    const auto controller =
-        FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Controller>() : make_controller(parent, engine);
+    const auto controller = FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Controller>()
+                                                                       : make_controller(parent, engine);
     trace("complete " + std::string(call) + " " + traced_result(error) + (controller ? "" : " null"));
     handler->Invoke(error, controller.get());
   }));
 }
 
 // The environment interfaces, oldest first.
-constexpr const IID* ENVIRONMENT_CHAIN[] = {
-    &IID_OF<ICoreWebView2Environment>,  &IID_OF<ICoreWebView2Environment2>, &IID_OF<ICoreWebView2Environment3>,
-    &IID_OF<ICoreWebView2Environment4>, &IID_OF<ICoreWebView2Environment5>, &IID_OF<ICoreWebView2Environment6>,
-    &IID_OF<ICoreWebView2Environment7>, &IID_OF<ICoreWebView2Environment8>, &IID_OF<ICoreWebView2Environment9>,
-    &IID_OF<ICoreWebView2Environment10>};
+constexpr const IID* ENVIRONMENT_CHAIN[] = {&IID_OF<ICoreWebView2Environment>,  &IID_OF<ICoreWebView2Environment2>,
+                                            &IID_OF<ICoreWebView2Environment3>, &IID_OF<ICoreWebView2Environment4>,
+                                            &IID_OF<ICoreWebView2Environment5>, &IID_OF<ICoreWebView2Environment6>,
+                                            &IID_OF<ICoreWebView2Environment7>, &IID_OF<ICoreWebView2Environment8>,
+                                            &IID_OF<ICoreWebView2Environment9>, &IID_OF<ICoreWebView2Environment10>};
 
 class Environment final : public ComImplementation<ICoreWebView2Environment10> {
  public:
   explicit Environment(std::shared_ptr<PageEngine> engine)
       : engine_(std::move(engine)),
-        version_(offered_version(STANDIN_ENVIRONMENT_VERSION_VARIABLE, static_cast<int>(std::size(ENVIRONMENT_CHAIN)))) {}
+        version_(
+            offered_version(STANDIN_ENVIRONMENT_VERSION_VARIABLE, static_cast<int>(std::size(ENVIRONMENT_CHAIN)))) {}
   ~Environment() override { trace("released Environment"); }
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;
@@ -145,9 +146,7 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
   HRESULT STDMETHODCALLTYPE CreatePrintSettings(ICoreWebView2PrintSettings**) override {
     return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR*) override {
-    return owner_.not_implemented(__func__);
-  }
+  HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR*) override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE add_ProcessInfosChanged(ICoreWebView2ProcessInfosChangedEventHandler*,
                                                     EventRegistrationToken*) override {
     return owner_.not_implemented(__func__);

@@ -112,8 +112,8 @@ HRESULT runtime_state(PCWSTR folder_argument) {
     return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
   }
   const bool relative = folder.size() < 2 || (folder[1] != L':' && folder[0] != L'\\');
-  const std::wstring runtime_library = (relative ? program_directory() + L"\\" : std::wstring()) + folder + L"\\" +
-                                       STANDIN_RUNTIME_LIBRARY;
+  const std::wstring runtime_library =
+      (relative ? program_directory() + L"\\" : std::wstring()) + folder + L"\\" + STANDIN_RUNTIME_LIBRARY;
   return GetFileAttributesW(runtime_library.c_str()) == INVALID_FILE_ATTRIBUTES ? NO_RUNTIME : S_OK;
 }
 

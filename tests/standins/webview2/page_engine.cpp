@@ -64,8 +64,8 @@ std::string json_string(std::wstring_view text) {
 
 std::vector<BYTE> from_base64(std::string_view text) {
   DWORD size = 0;
-  if (!CryptStringToBinaryA(text.data(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr, &size,
-                            nullptr, nullptr)) {
+  if (!CryptStringToBinaryA(text.data(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr, &size, nullptr,
+                            nullptr)) {
     return {};
   }
   std::vector<BYTE> bytes(size);
@@ -120,9 +120,12 @@ UniqueBitmap decoded_png(const std::vector<BYTE>& png) {
 // and a pipe a test's driver reads would stay open for as long as it runs.
 bool start_adapter(std::uint16_t port) {
   const std::wstring program = wine_path("/bin/sh");
-  const std::wstring arguments[] = {L"-c", L"exec \"$0\" \"$@\" </dev/null >/dev/null 2>&1",
-                                    wide_from_utf8(STANDIN_NODE_PROGRAM), wide_from_utf8(STANDIN_PAGE_ENGINE_SCRIPT),
-                                    std::to_wstring(port), wide_from_utf8(STANDIN_CHROMIUM_PROGRAM)};
+  const std::wstring arguments[] = {L"-c",
+                                    L"exec \"$0\" \"$@\" </dev/null >/dev/null 2>&1",
+                                    wide_from_utf8(STANDIN_NODE_PROGRAM),
+                                    wide_from_utf8(STANDIN_PAGE_ENGINE_SCRIPT),
+                                    std::to_wstring(port),
+                                    wide_from_utf8(STANDIN_CHROMIUM_PROGRAM)};
   auto command_line = compose_command_line(program, arguments);
   if (!command_line) {
     return false;
@@ -130,8 +133,8 @@ bool start_adapter(std::uint16_t port) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  const BOOL created = CreateProcessW(program.c_str(), command_line->data(), nullptr, nullptr, FALSE,
-                                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
+  const BOOL created = CreateProcessW(program.c_str(), command_line->data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                      nullptr, nullptr, &startup, &started);
   trace("engine started " + std::string(created ? "TRUE" : "FALSE") + " process " +
         std::to_string(started.dwProcessId));
   // For a Linux program Wine hands back handles that name no process or
@@ -185,26 +188,26 @@ void deliver_line(const std::shared_ptr<PageEngine::State>& state, std::string l
   if (event == "frame") {
     text.clear();
   }
-  auto delivery = make_delivery([state, event = std::move(event), page, text = std::move(text),
-                                 png = std::move(png)]() mutable {
-    const auto found = state->pages.find(page);
-    if (found == state->pages.end()) {
-      return;
-    }
-    EnginePageEvents* events = found->second;
-    if (event == "message") {
-      events->engine_message(wide_from_utf8(text));
-    } else if (event == "loaded") {
-      events->engine_loaded(wide_from_utf8(text));
-    } else if (event == "frame") {
-      events->engine_frame(decoded_png(png));
-    } else if (event == "closed") {
-      state->pages.erase(found);
-      events->engine_closed();
-    } else if (event == "failed") {
-      events->engine_failed(text);
-    }
-  });
+  auto delivery =
+      make_delivery([state, event = std::move(event), page, text = std::move(text), png = std::move(png)]() mutable {
+        const auto found = state->pages.find(page);
+        if (found == state->pages.end()) {
+          return;
+        }
+        EnginePageEvents* events = found->second;
+        if (event == "message") {
+          events->engine_message(wide_from_utf8(text));
+        } else if (event == "loaded") {
+          events->engine_loaded(wide_from_utf8(text));
+        } else if (event == "frame") {
+          events->engine_frame(decoded_png(png));
+        } else if (event == "closed") {
+          state->pages.erase(found);
+          events->engine_closed();
+        } else if (event == "failed") {
+          events->engine_failed(text);
+        }
+      });
   // An event that cannot be queued is traced and lost, as the page has no
   // caller to tell.
   static_cast<void>(post_delivery_to(state->window, std::move(delivery)));

@@ -49,7 +49,8 @@ std::optional<HttpTarget> http_target(const std::wstring& url) {
       return std::nullopt;
     }
     target.host = authority.substr(1, host_end - 1);
-    target.port = host_end + 1 < authority.size() && authority[host_end + 1] == ':' ? authority.substr(host_end + 2) : "";
+    target.port =
+        host_end + 1 < authority.size() && authority[host_end + 1] == ':' ? authority.substr(host_end + 2) : "";
   } else {
     target.host = authority.substr(0, host_end);
     target.port = host_end == std::string::npos ? "" : authority.substr(host_end + 1);

@@ -9,11 +9,11 @@
 
 // What a navigation's request gave.
 struct PageFetch {
-  bool fetched = false;   // false: not an http URL of a loopback host
-  HRESULT error = S_OK;   // the request failed (resolving, connecting, reading)
-  int status = 0;         // the response's status code
+  bool fetched = false;  // false: not an http URL of a loopback host
+  HRESULT error = S_OK;  // the request failed (resolving, connecting, reading)
+  int status = 0;        // the response's status code
   std::string content_type;
-  std::string title;      // the document's <title>, as sent
+  std::string title;  // the document's <title>, as sent
 };
 
 // Requests `url` with an HTTP/1.1 GET (Host, an Accept of HTML, no keeping

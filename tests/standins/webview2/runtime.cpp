@@ -169,8 +169,9 @@ HRESULT post_delivery_to(HWND window, std::unique_ptr<Delivery> delivery) {
   // A timer can only be set on a window of the calling thread: what another
   // thread hands over is posted at once.
   const bool own_window = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
-  const bool queued = milliseconds > 0 && own_window ? SetTimer(window, pointer, milliseconds, nullptr) != 0
-                                       : PostMessageW(window, DELIVER_NOW, 0, static_cast<LPARAM>(pointer)) != FALSE;
+  const bool queued = milliseconds > 0 && own_window
+                          ? SetTimer(window, pointer, milliseconds, nullptr) != 0
+                          : PostMessageW(window, DELIVER_NOW, 0, static_cast<LPARAM>(pointer)) != FALSE;
   if (!queued) {
     return undeliverable();
   }

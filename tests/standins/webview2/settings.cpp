@@ -238,18 +238,29 @@ class WebMessageArgs final : public ComImplementation<ICoreWebView2WebMessageRec
       if (c == L'\\' && i + 2 < json.size()) {
         c = json[++i];
         switch (c) {
-          case L'n': c = L'\n'; break;
-          case L'r': c = L'\r'; break;
-          case L't': c = L'\t'; break;
-          case L'b': c = L'\b'; break;
-          case L'f': c = L'\f'; break;
+          case L'n':
+            c = L'\n';
+            break;
+          case L'r':
+            c = L'\r';
+            break;
+          case L't':
+            c = L'\t';
+            break;
+          case L'b':
+            c = L'\b';
+            break;
+          case L'f':
+            c = L'\f';
+            break;
           case L'u':
             if (i + 4 < json.size()) {
               c = static_cast<wchar_t>(std::wcstoul(std::wstring(json.substr(i + 1, 4)).c_str(), nullptr, 16));
               i += 4;
             }
             break;
-          default: break;  // \" \\ \/ stand for themselves
+          default:
+            break;  // \" \\ \/ stand for themselves
         }
       } else if (c == L'"') {
         return std::nullopt;

@@ -110,11 +110,11 @@ class OwnerThread {
 
 // The first line of every method of an object of the runtime: a call from
 // another thread than the owner's returns RPC_E_WRONG_THREAD (traced).
-#define RETURN_IF_WRONG_THREAD(owner)     \
-  do {                                    \
+#define RETURN_IF_WRONG_THREAD(owner) \
+  do { \
     if (!(owner).called_here(__func__)) { \
-      return RPC_E_WRONG_THREAD;          \
-    }                                     \
+      return RPC_E_WRONG_THREAD; \
+    } \
   } while (false)
 
 // --- delivery ----------------------------------------------------------------
@@ -218,9 +218,9 @@ HINSTANCE standin_module();
 
 // What the vendor's loader calls in EBWebView\x64\EmbeddedBrowserWebView.dll
 // of the runtime folder it chose (embedded_browser.cpp).
-extern "C" HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
-    bool checks, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+extern "C" HRESULT STDAPICALLTYPE
+CreateWebViewEnvironmentWithOptionsInternal(bool checks, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
+                                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
 // --- objects -------------------------------------------------------------------
 
@@ -253,5 +253,6 @@ void close_page(ICoreWebView2* web_view);
 
 // Settings that tell `honour` what the engine can honour whenever one of
 // those changes: whether scripts run, and the user agent.
-UniqueComPtr<ICoreWebView2Settings> make_settings(std::function<void(BOOL scripts, const std::wstring& user_agent)> honour);
+UniqueComPtr<ICoreWebView2Settings> make_settings(
+    std::function<void(BOOL scripts, const std::wstring& user_agent)> honour);
 UniqueComPtr<ICoreWebView2WebMessageReceivedEventArgs> make_web_message_args(std::wstring source, std::wstring json);

@@ -214,9 +214,7 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
     }
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) override {
-    return owner_.not_implemented(__func__);
-  }
+  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler*,
                                                    EventRegistrationToken*) override {
     return owner_.not_implemented(__func__);
@@ -320,15 +318,9 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
                                            ICoreWebView2CapturePreviewCompletedHandler*) override {
     return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE Reload() override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) override {
-    return owner_.not_implemented(__func__);
-  }
+  HRESULT STDMETHODCALLTYPE Reload() override { return owner_.not_implemented(__func__); }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR) override { return owner_.not_implemented(__func__); }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                                                    EventRegistrationToken* token) override {
     RETURN_IF_WRONG_THREAD(owner_);
@@ -338,32 +330,20 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
     RETURN_IF_WRONG_THREAD(owner_);
     return message_handlers_.remove("remove_WebMessageReceived", token);
   }
-  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR,
-                                                       ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) override {
+  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(
+      LPCWSTR, LPCWSTR, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) override {
     return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE GoBack() override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE GoForward() override {
-    return owner_.not_implemented(__func__);
-  }
+  HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) override { return owner_.not_implemented(__func__); }
+  HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*) override { return owner_.not_implemented(__func__); }
+  HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*) override { return owner_.not_implemented(__func__); }
+  HRESULT STDMETHODCALLTYPE GoBack() override { return owner_.not_implemented(__func__); }
+  HRESULT STDMETHODCALLTYPE GoForward() override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR,
                                                              ICoreWebView2DevToolsProtocolEventReceiver**) override {
     return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE Stop() override {
-    return owner_.not_implemented(__func__);
-  }
+  HRESULT STDMETHODCALLTYPE Stop() override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler*,
                                                    EventRegistrationToken*) override {
     return owner_.not_implemented(__func__);
@@ -378,28 +358,20 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
   HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken) override {
     return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*) override {
-    return owner_.not_implemented(__func__);
-  }
+  HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*) override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, VARIANT*) override {
     return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(ICoreWebView2ContainsFullScreenElementChangedEventHandler*,
-                                                                 EventRegistrationToken*) override {
+  HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR) override { return owner_.not_implemented(__func__); }
+  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override { return owner_.not_implemented(__func__); }
+  HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(
+      ICoreWebView2ContainsFullScreenElementChangedEventHandler*, EventRegistrationToken*) override {
     return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventRegistrationToken) override {
     return owner_.not_implemented(__func__);
   }
-  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL*) override {
-    return owner_.not_implemented(__func__);
-  }
+  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL*) override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler*,
                                                      EventRegistrationToken*) override {
     return owner_.not_implemented(__func__);
@@ -437,16 +409,15 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
   void load_page() {
     const unsigned navigation = ++navigations_;
     auto fetch = std::make_shared<PageFetch>();
-    std::unique_ptr<Delivery> arrival =
-        make_delivery([self = share(), url = url_, fetch, navigation] {
-          trace(traced_fetch(url, *fetch));
-          if (self->navigations_ == navigation && fetch->status != 0) {
-            self->title_ = wide_from_utf8(fetch->title);
-            if (self->page_window_ != nullptr) {
-              InvalidateRect(self->page_window_, nullptr, TRUE);
-            }
-          }
-        });
+    std::unique_ptr<Delivery> arrival = make_delivery([self = share(), url = url_, fetch, navigation] {
+      trace(traced_fetch(url, *fetch));
+      if (self->navigations_ == navigation && fetch->status != 0) {
+        self->title_ = wide_from_utf8(fetch->title);
+        if (self->page_window_ != nullptr) {
+          InvalidateRect(self->page_window_, nullptr, TRUE);
+        }
+      }
+    });
     std::thread([window = this_threads_delivery_window(), url = url_, fetch, arrival = std::move(arrival)]() mutable {
       *fetch = fetch_page(url);
       if (FAILED(post_delivery_to(window, std::move(arrival)))) {
@@ -536,8 +507,8 @@ LRESULT CALLBACK page_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         return FALSE;
       }
       if (data->dwData == STANDIN_PAGE_POSTS_MESSAGE) {
-        web_view->page_posts_message(std::wstring(static_cast<const wchar_t*>(data->lpData),
-                                                  data->cbData / sizeof(wchar_t)));
+        web_view->page_posts_message(
+            std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t)));
         return TRUE;
       }
       if (data->dwData == STANDIN_PAGE_CLOSES_WINDOW) {
