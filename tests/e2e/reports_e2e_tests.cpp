@@ -87,7 +87,11 @@ TEST(StandardLibraryFailures, EndWithTheFastFailStatusAndTheirReport) {
 
 // After its line the overflow goes on to the system, which ends the process
 // as for any unhandled exception: with STATUS_STACK_OVERFLOW on Windows, with
-// 0 under Wine. A debugger sees the exception left unhandled on either.
+// 0 under Wine. A debugger sees that the handler did not end the process
+// itself: the system goes on looking for a handler, and finds none. (Under
+// Wine 8 that search runs in the stack's last page, as the stack guarantee
+// does not widen it there, and may itself fault in it: then the debugger sees
+// that fault instead of the overflow's second time.)
 TEST(StackOverflowReport, IsOneLineNamingTheThreadAndLeftToTheSystem) {
   constexpr DWORD STACK_OVERFLOW_STATUS = 0xC00000FD;
   const Outcome outcome = run_report_child("stack_overflow", ErrorStream::Pipe);
@@ -96,7 +100,13 @@ TEST(StackOverflowReport, IsOneLineNamingTheThreadAndLeftToTheSystem) {
   EXPECT_TRUE(std::regex_match(outcome.error_text, line)) << outcome.error_text;
   const DebuggedEnd debugged =
       run_under_debugger(build_directory() + L"\\report_child.exe", L"stack_overflow", START_WAIT_MS);
-  EXPECT_EQ(debugged.unhandled_exception, STACK_OVERFLOW_STATUS);
+  ASSERT_TRUE(debugged.exit_code.has_value()) << "it ended";
+  ASSERT_FALSE(debugged.exceptions.empty());
+  EXPECT_EQ(debugged.exceptions.front(), STACK_OVERFLOW_STATUS);
+  EXPECT_GE(debugged.exceptions.size(), 2u) << "the process ended in the handler, before the system went on";
+  if (!running_under_wine()) {
+    EXPECT_EQ(debugged.unhandled_exception, STACK_OVERFLOW_STATUS);
+  }
 }
 
 TEST(Reports, AMissingOrClosedStreamChangesNoStatus) {

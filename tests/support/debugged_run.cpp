@@ -51,6 +51,7 @@ DebuggedEnd run_under_debugger(const std::wstring& program, const std::wstring& 
       // The loader's first breakpoint is the debugger's; everything else is
       // the program's own.
       if (exception.ExceptionCode != static_cast<DWORD>(EXCEPTION_BREAKPOINT)) {
+        end.exceptions.push_back(exception.ExceptionCode);
         continuation = static_cast<DWORD>(DBG_EXCEPTION_NOT_HANDLED);
       }
     }

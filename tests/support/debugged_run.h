@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // How a debugged run ended.
 struct DebuggedEnd {
@@ -17,6 +18,9 @@ struct DebuggedEnd {
   // The code of the exception the program left unhandled, which the system
   // ended it for (the debugger saw it a second time); none when it left none.
   std::optional<DWORD> unhandled_exception;
+  // The codes of the exceptions the debugger saw, first and second times,
+  // in order; breakpoints (the loader's first one) left out.
+  std::vector<DWORD> exceptions;
   // The program's exit code; none when it did not end in time (it is then
   // ended by the test).
   std::optional<DWORD> exit_code;
