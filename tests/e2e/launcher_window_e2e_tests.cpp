@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "support/installation.h"
 #include "support/online_service.h"
@@ -103,12 +108,38 @@ TEST_F(OnlineLauncher, EveryWayOfClosingEndsItWithStatusZeroAndNoReport) {
   skipped.report();
 }
 
-TEST_F(OnlineLauncher, UsesNoProcessorTimeWhileNothingHappens) {
+namespace {
+
+// The most times any one of a Linux process's threads was run between two
+// readings, with each thread's count for the report.
+std::pair<std::uint64_t, std::string> most_runs_between(const std::map<unsigned, std::uint64_t>& before,
+                                                        const std::map<unsigned, std::uint64_t>& after) {
+  std::uint64_t most = 0;
+  std::string counts;
+  for (const auto& [thread, times_run] : after) {
+    const auto earlier = before.find(thread);
+    const std::uint64_t runs = times_run - (earlier != before.end() ? earlier->second : 0);
+    most = std::max(most, runs);
+    counts += " " + std::to_string(thread) + ":" + std::to_string(runs);
+  }
+  return {most, counts};
+}
+
+}  // namespace
+
+TEST_F(OnlineLauncher, NoThreadWakesAndNoProcessorTimeIsUsedWhileNothingHappens) {
   start();
+  const std::optional<unsigned> linux_process =
+      running_under_wine() ? linux_process_running(installation_.launcher()) : std::nullopt;
+  ASSERT_EQ(linux_process.has_value(), running_under_wine()) << "the launcher's Linux process";
   // Let the first paint and the show settle.
   Sleep(1000);
   const std::optional<ProcessUsage> before = process_usage(launcher_->handle(), launcher_->id());
+  const std::map<unsigned, std::uint64_t> runs_before =
+      linux_process ? linux_thread_times_run(*linux_process) : std::map<unsigned, std::uint64_t>{};
   Sleep(5000);
+  const std::map<unsigned, std::uint64_t> runs_after =
+      linux_process ? linux_thread_times_run(*linux_process) : std::map<unsigned, std::uint64_t>{};
   const std::optional<ProcessUsage> after = process_usage(launcher_->handle(), launcher_->id());
   ASSERT_TRUE(before && after);
   const double used_ms = after->processor_ms - before->processor_ms;
@@ -116,6 +147,15 @@ TEST_F(OnlineLauncher, UsesNoProcessorTimeWhileNothingHappens) {
   // blocking wait; a 16 ms timer costs about 50 ms over the same 5 s. The
   // bound allows two steps of the system's own bookkeeping.
   EXPECT_LE(used_ms, 20.0) << "processor time used while idle";
+  if (linux_process) {
+    // A thread blocked in its wait is not run at all; one woken by a 100 ms
+    // timer was run about 400 times in these 5 s (each wake takes a few
+    // turns through the wine server). The bound leaves room for the odd
+    // message of the system's own, such as another test's window appearing.
+    ASSERT_FALSE(runs_after.empty()) << "the threads of Linux process " << *linux_process;
+    const auto [most, counts] = most_runs_between(runs_before, runs_after);
+    EXPECT_LE(most, 25u) << "times each thread ran while idle (thread:times):" << counts;
+  }
   ASSERT_TRUE(send_and_wait(window_, WM_CLOSE));
   expect_clean_exit();
 }

@@ -90,15 +90,32 @@ std::optional<ProcessUsage> process_usage(HANDLE process, DWORD process_id) {
   return ProcessUsage{*processor, *memory};
 }
 
-std::optional<std::uint64_t> schedstat_running_ns(std::string_view schedstat) {
-  std::uint64_t running = 0;
+namespace {
+
+// A field of a schedstat line ("<ns on a processor> <ns waiting> <times run>"),
+// counted from 0.
+std::optional<std::uint64_t> schedstat_field(std::string_view schedstat, int field) {
+  for (int skipped = 0; skipped < field; ++skipped) {
+    const std::size_t space = schedstat.find(' ');
+    if (space == std::string_view::npos) {
+      return std::nullopt;
+    }
+    schedstat.remove_prefix(space + 1);
+  }
+  std::uint64_t value = 0;
   const char* const end = schedstat.data() + schedstat.size();
-  const auto [stop, error] = std::from_chars(schedstat.data(), end, running);
+  const auto [stop, error] = std::from_chars(schedstat.data(), end, value);
   if (error != std::errc() || stop == schedstat.data() || (stop != end && *stop != ' ' && *stop != '\n')) {
     return std::nullopt;
   }
-  return running;
+  return value;
 }
+
+}  // namespace
+
+std::optional<std::uint64_t> schedstat_running_ns(std::string_view schedstat) { return schedstat_field(schedstat, 0); }
+
+std::optional<std::uint64_t> schedstat_times_run(std::string_view schedstat) { return schedstat_field(schedstat, 2); }
 
 std::optional<std::uint64_t> stat_start_ticks(std::string_view stat) {
   constexpr int START_FIELD = 22;
@@ -277,4 +294,16 @@ std::optional<double> LinuxProcessClock::processor_ms() {
 
 std::optional<double> linux_processor_ms(unsigned linux_process_id) {
   return LinuxProcessClock(linux_process_id).processor_ms();
+}
+
+std::map<unsigned, std::uint64_t> linux_thread_times_run(unsigned linux_process_id) {
+  const std::wstring tasks = LINUX_PROC + std::to_wstring(linux_process_id) + L"\\task";
+  std::map<unsigned, std::uint64_t> times_run;
+  for (const std::wstring& thread : numbered_entries(tasks)) {
+    const std::optional<std::string> schedstat = read_file(tasks + L"\\" + thread + L"\\schedstat");
+    if (const std::optional<std::uint64_t> count = schedstat ? schedstat_times_run(*schedstat) : std::nullopt) {
+      times_run.emplace(number_of(thread), *count);
+    }
+  }
+  return times_run;
 }

@@ -69,9 +69,16 @@ class LinuxProcessClock {
 // The same, read once.
 std::optional<double> linux_processor_ms(unsigned linux_process_id);
 
+// How often each thread of a Linux process has been put on a processor so
+// far (the third field of its schedstat), by Linux thread id: a thread that
+// blocks until something happens is not run again while nothing does.
+std::map<unsigned, std::uint64_t> linux_thread_times_run(unsigned linux_process_id);
+
 // The readings of /proc, apart for their tests.
 // The first field of a schedstat line: nanoseconds on a processor.
 std::optional<std::uint64_t> schedstat_running_ns(std::string_view schedstat);
+// Its third field: how often the thread was put on a processor.
+std::optional<std::uint64_t> schedstat_times_run(std::string_view schedstat);
 // Field 22 of a /proc/<pid>/stat line, the start time in clock ticks since
 // the boot; the name in parentheses (field 2) may hold spaces and ')'.
 std::optional<std::uint64_t> stat_start_ticks(std::string_view stat);

@@ -35,21 +35,25 @@ std::size_t numbered_threads(unsigned linux_process_id) {
   return count;
 }
 
-TEST(ProcReadings, SchedstatGivesItsFirstField) {
+TEST(ProcReadings, SchedstatGivesTheTimeOnAProcessorAndTheTimesRun) {
   struct Case {
     const char* text;
     std::optional<std::uint64_t> running_ns;
+    std::optional<std::uint64_t> times_run;
   };
   const Case cases[] = {
-      {"1234567 890 12\n", 1234567},
-      {"0 0 0\n", 0},
-      {"18446744073709551615 1 1", 18446744073709551615u},
-      {"", std::nullopt},
-      {"x 1 2\n", std::nullopt},
-      {"12x 1 2\n", std::nullopt},
+      {"1234567 890 12\n", 1234567, 12},
+      {"0 0 0\n", 0, 0},
+      {"18446744073709551615 1 18446744073709551615", 18446744073709551615u, 18446744073709551615u},
+      {"", std::nullopt, std::nullopt},
+      {"x 1 2\n", std::nullopt, 2},
+      {"12x 1 2\n", std::nullopt, 2},
+      {"5 6\n", 5, std::nullopt},
+      {"5 6 7x\n", 5, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(schedstat_running_ns(c.text), c.running_ns) << c.text;
+    EXPECT_EQ(schedstat_times_run(c.text), c.times_run) << c.text;
   }
 }
 
