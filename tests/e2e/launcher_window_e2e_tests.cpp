@@ -129,17 +129,17 @@ std::pair<std::uint64_t, std::string> most_runs_between(const std::map<unsigned,
 
 TEST_F(OnlineLauncher, NoThreadWakesAndNoProcessorTimeIsUsedWhileNothingHappens) {
   start();
-  const std::optional<unsigned> linux_process =
-      running_under_wine() ? linux_process_running(installation_.launcher()) : std::nullopt;
-  ASSERT_EQ(linux_process.has_value(), running_under_wine()) << "the launcher's Linux process";
+  // Its Linux process under Wine; 0 (no Linux process has it) elsewhere.
+  const unsigned linux_process = running_under_wine() ? linux_process_running(installation_.launcher()).value_or(0) : 0;
+  ASSERT_EQ(linux_process != 0, running_under_wine()) << "the launcher's Linux process";
   // Let the first paint and the show settle.
   Sleep(1000);
   const std::optional<ProcessUsage> before = process_usage(launcher_->handle(), launcher_->id());
   const std::map<unsigned, std::uint64_t> runs_before =
-      linux_process ? linux_thread_times_run(*linux_process) : std::map<unsigned, std::uint64_t>{};
+      linux_process != 0 ? linux_thread_times_run(linux_process) : std::map<unsigned, std::uint64_t>{};
   Sleep(5000);
   const std::map<unsigned, std::uint64_t> runs_after =
-      linux_process ? linux_thread_times_run(*linux_process) : std::map<unsigned, std::uint64_t>{};
+      linux_process != 0 ? linux_thread_times_run(linux_process) : std::map<unsigned, std::uint64_t>{};
   const std::optional<ProcessUsage> after = process_usage(launcher_->handle(), launcher_->id());
   ASSERT_TRUE(before && after);
   const double used_ms = after->processor_ms - before->processor_ms;
@@ -147,12 +147,12 @@ TEST_F(OnlineLauncher, NoThreadWakesAndNoProcessorTimeIsUsedWhileNothingHappens)
   // blocking wait; a 16 ms timer costs about 50 ms over the same 5 s. The
   // bound allows two steps of the system's own bookkeeping.
   EXPECT_LE(used_ms, 20.0) << "processor time used while idle";
-  if (linux_process) {
+  if (linux_process != 0) {
     // A thread blocked in its wait is not run at all; one woken by a 100 ms
     // timer was run about 400 times in these 5 s (each wake takes a few
     // turns through the wine server). The bound leaves room for the odd
     // message of the system's own, such as another test's window appearing.
-    ASSERT_FALSE(runs_after.empty()) << "the threads of Linux process " << *linux_process;
+    ASSERT_FALSE(runs_after.empty()) << "the threads of Linux process " << linux_process;
     const auto [most, counts] = most_runs_between(runs_before, runs_after);
     EXPECT_LE(most, 25u) << "times each thread ran while idle (thread:times):" << counts;
   }
