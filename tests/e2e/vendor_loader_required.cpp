@@ -3,6 +3,8 @@
 // one line that says what is missing and how to supply it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "support/installation.h"
 
 namespace {
@@ -11,6 +13,9 @@ class VendorLoaderRequired final : public ::testing::Environment {
  public:
   void SetUp() override {
     if (vendor_webview2_loader().empty()) {
+      // gtest reports a run whose environment skipped as passed; ctest takes
+      // this line for gtest's own mark of a skipped test.
+      std::printf("[  SKIPPED ] %s\n", LUMATROVE_WEBVIEW2_SDK_MISSING);
       GTEST_SKIP() << LUMATROVE_WEBVIEW2_SDK_MISSING;
     }
   }
