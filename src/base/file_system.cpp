@@ -31,20 +31,17 @@ UniqueFileHandle open_for_attributes(const std::wstring& path, DWORD extra_flags
 }
 
 // Attributes and reparse tag of what the handle refers to; none on failure.
+// One query gives both, and reads nothing else: the full handle information
+// would also read the volume's serial number, a query of the volume of its
+// own that is not needed here.
 std::optional<std::pair<DWORD, DWORD>> attributes_of(const UniqueFileHandle& file) {
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(file.get(), &information)) {
+  FILE_ATTRIBUTE_TAG_INFO information{};
+  if (!GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &information, sizeof information)) {
     return std::nullopt;
   }
-  DWORD tag = 0;
-  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    FILE_ATTRIBUTE_TAG_INFO tag_information{};
-    if (!GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &tag_information, sizeof tag_information)) {
-      return std::nullopt;
-    }
-    tag = tag_information.ReparseTag;
-  }
-  return std::pair{information.dwFileAttributes, tag};
+  // The tag means something only for a reparse point.
+  const DWORD tag = (information.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? information.ReparseTag : 0;
+  return std::pair{information.FileAttributes, tag};
 }
 
 // The directory entry itself, read without opening what it names.
