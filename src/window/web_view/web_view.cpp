@@ -212,8 +212,11 @@ template <typename Settings, auto SETTER>
   }
 }
 
+// clang-format reads the template's angle brackets here as comparisons.
+// clang-format off
 #define PAGE_SETTING(Settings, setter, value) \
-  PageSetting { #setter, &apply_setting < Settings, &Settings::setter>, value }
+  PageSetting { #setter, &apply_setting<Settings, &Settings::setter>, value }
+// clang-format on
 
 // The page settings, applied in this order.
 constexpr PageSetting PAGE_SETTINGS[] = {
@@ -312,10 +315,6 @@ void register_host_window_class() {
   return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 [[nodiscard]] std::optional<WebViewError> create_into(HWND main_window, std::wstring_view start_url, WebView& created) {
   RETURN_IF_ERROR(create_host_window(main_window, created.host_window));
   UniqueComPtr<ICoreWebView2Environment> environment;
@@ -356,14 +355,11 @@ WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
 
   const CloseWatch close_watch(main_window);
   WebView created;
-  std::optional<WebViewError> error = create_into(main_window, start_url, created);
-  if (error && close_requested) {
-    // The user closed main_window before the runtime was done: no failure
-    // to report. The close request, held by the window, ends the launcher
-    // as any close does once its loop runs.
-    return created;
-  }
-  if (error) {
+  const std::optional<WebViewError> error = create_into(main_window, start_url, created);
+  // A creation the user gave up on by closing main_window is no failure to
+  // report: the close request, held by the window, ends the launcher as any
+  // close does once its loop runs.
+  if (error && !close_requested) {
     return *error;
   }
   return created;
