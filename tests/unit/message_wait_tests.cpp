@@ -46,7 +46,8 @@ TEST(MessageWait, DispatchesOtherMessagesUntilArrivalAndKeepsAQuitRequest) {
   // The arrival comes by timer: the quit request is taken from the queue
   // before any timer message, so the wait must take it and put it back.
   ASSERT_NE(SetTimer(window, 1, 1, nullptr), 0u);
-  pump_messages_until(wait.arrived);
+  constexpr bool NEVER_GIVEN_UP = false;
+  pump_messages_until(wait.arrived, NEVER_GIVEN_UP);
 
   EXPECT_TRUE(wait.arrived);
   EXPECT_EQ(wait.others_handled, 2);

@@ -4,11 +4,6 @@
 
 #include <optional>
 
-void pump_messages_until(const bool& arrived) {
-  constexpr bool NEVER = false;
-  pump_messages_until(arrived, NEVER);
-}
-
 void pump_messages_until(const bool& arrived, const bool& given_up) {
   std::optional<WPARAM> quit_code;
   MSG message{};
