@@ -269,10 +269,9 @@ void LinuxProcessClock::follow_new_threads() {
   }
 }
 
-std::optional<double> LinuxProcessClock::processor_ms() {
+std::map<std::wstring, std::string> LinuxProcessClock::schedstat_lines() {
   follow_new_threads();
-  std::uint64_t total_ns = 0;
-  bool any = false;
+  std::map<std::wstring, std::string> lines;
   for (const auto& [thread, schedstat] : threads_) {
     // Read again from the start, the kernel writes the line anew; a thread
     // that has ended gives none.
@@ -280,10 +279,19 @@ std::optional<double> LinuxProcessClock::processor_ms() {
     DWORD length = 0;
     OVERLAPPED from_start{};
     if (schedstat && ReadFile(schedstat.get(), line, sizeof line, &length, &from_start)) {
-      if (const std::optional<std::uint64_t> running = schedstat_running_ns(std::string_view(line, length))) {
-        total_ns += *running;
-        any = true;
-      }
+      lines.emplace(thread, std::string(line, length));
+    }
+  }
+  return lines;
+}
+
+std::optional<double> LinuxProcessClock::processor_ms() {
+  std::uint64_t total_ns = 0;
+  bool any = false;
+  for (const auto& [thread, line] : schedstat_lines()) {
+    if (const std::optional<std::uint64_t> running = schedstat_running_ns(line)) {
+      total_ns += *running;
+      any = true;
     }
   }
   if (!any) {
@@ -292,18 +300,20 @@ std::optional<double> LinuxProcessClock::processor_ms() {
   return static_cast<double>(total_ns) / 1e6;
 }
 
+std::map<unsigned, std::uint64_t> LinuxProcessClock::times_run() {
+  std::map<unsigned, std::uint64_t> times;
+  for (const auto& [thread, line] : schedstat_lines()) {
+    if (const std::optional<std::uint64_t> count = schedstat_times_run(line)) {
+      times.emplace(number_of(thread), *count);
+    }
+  }
+  return times;
+}
+
 std::optional<double> linux_processor_ms(unsigned linux_process_id) {
   return LinuxProcessClock(linux_process_id).processor_ms();
 }
 
 std::map<unsigned, std::uint64_t> linux_thread_times_run(unsigned linux_process_id) {
-  const std::wstring tasks = LINUX_PROC + std::to_wstring(linux_process_id) + L"\\task";
-  std::map<unsigned, std::uint64_t> times_run;
-  for (const std::wstring& thread : numbered_entries(tasks)) {
-    const std::optional<std::string> schedstat = read_file(tasks + L"\\" + thread + L"\\schedstat");
-    if (const std::optional<std::uint64_t> count = schedstat ? schedstat_times_run(*schedstat) : std::nullopt) {
-      times_run.emplace(number_of(thread), *count);
-    }
-  }
-  return times_run;
+  return LinuxProcessClock(linux_process_id).times_run();
 }

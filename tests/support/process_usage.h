@@ -61,7 +61,15 @@ class LinuxProcessClock {
   // when the process is gone.
   std::optional<double> processor_ms();
 
+  // How often each of its threads has been put on a processor so far (the
+  // third field of its schedstat), by Linux thread id.
+  std::map<unsigned, std::uint64_t> times_run();
+
  private:
+  // Each thread's schedstat line as it reads now, by thread id; a thread
+  // that has ended gives none.
+  std::map<std::wstring, std::string> schedstat_lines();
+
   std::wstring tasks_;
   std::map<std::wstring, UniqueFileHandle> threads_;
 };
@@ -69,9 +77,8 @@ class LinuxProcessClock {
 // The same, read once.
 std::optional<double> linux_processor_ms(unsigned linux_process_id);
 
-// How often each thread of a Linux process has been put on a processor so
-// far (the third field of its schedstat), by Linux thread id: a thread that
-// blocks until something happens is not run again while nothing does.
+// The times each thread of a Linux process has been run, read once: a thread
+// that blocks until something happens is not run again while nothing does.
 std::map<unsigned, std::uint64_t> linux_thread_times_run(unsigned linux_process_id);
 
 // The readings of /proc, apart for their tests.
