@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "base/unique_handle.h"
 #include "launcher/sockets.h"
+#include "socket_library.h"
 #include "standin.h"
 #include "switches.h"
 
@@ -143,25 +144,6 @@ bool start_adapter(std::uint16_t port) {
 }
 
 }  // namespace
-
-// One use of the Windows socket library, for as long as the value lives.
-class SocketLibraryUse {
- public:
-  SocketLibraryUse() {
-    WSADATA data;
-    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }
-  SocketLibraryUse(const SocketLibraryUse&) = delete;
-  SocketLibraryUse& operator=(const SocketLibraryUse&) = delete;
-  ~SocketLibraryUse() {
-    if (started_) {
-      WSACleanup();
-    }
-  }
-
- private:
-  bool started_ = false;
-};
 
 struct PageEngine::State {
   SocketLibraryUse library;  // first in, last out

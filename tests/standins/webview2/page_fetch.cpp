@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "base/unique_resource.h"
 #include "launcher/sockets.h"
+#include "socket_library.h"
 #include "standin.h"
 
 namespace {
@@ -174,13 +175,11 @@ PageFetch fetch_page(const std::wstring& url) {
   if (!target) {
     return PageFetch{};
   }
-  WSADATA data;
-  if (const int error = WSAStartup(MAKEWORD(2, 2), &data); error != 0) {
-    return failed(error);
+  const SocketLibraryUse library;
+  if (library.error() != 0) {
+    return failed(library.error());
   }
-  PageFetch fetch = request(*target);
-  WSACleanup();
-  return fetch;
+  return request(*target);
 }
 
 std::string traced_fetch(const std::wstring& url, const PageFetch& fetch) {
