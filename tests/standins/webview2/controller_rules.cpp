@@ -59,7 +59,7 @@ class ParentBoundController final : public ComImplementation<ICoreWebView2Contro
     if (const auto answer = closed_answer(__func__)) {
       return *answer;
     }
-    if (GetCurrentThreadId() == owner_thread_ && focus_refused(parent_)) {
+    if (owner_.is_current() && focus_refused(parent_)) {
       return E_INVALIDARG;
     }
     return controller_->MoveFocus(reason);
@@ -69,7 +69,7 @@ class ParentBoundController final : public ComImplementation<ICoreWebView2Contro
   // The answer of a closed controller on its own thread (the controller
   // answers any other); none while the parent window exists.
   std::optional<HRESULT> closed_answer(std::string_view call) const {
-    if (IsWindow(parent_) || GetCurrentThreadId() != owner_thread_) {
+    if (IsWindow(parent_) || !owner_.is_current()) {
       return std::nullopt;
     }
     trace("closed " + std::string(call) + " " + traced_result(CLOSED_CONTROLLER));
@@ -78,7 +78,7 @@ class ParentBoundController final : public ComImplementation<ICoreWebView2Contro
 
   HWND parent_;
   UniqueComPtr<ICoreWebView2Controller> controller_;
-  DWORD owner_thread_ = GetCurrentThreadId();
+  OwnerThread owner_;
 };
 
 }  // namespace

@@ -136,7 +136,7 @@ HRESULT traced_call(std::string_view call, const std::string& arguments) {
 }
 
 bool OwnerThread::called_here(std::string_view call) const {
-  if (GetCurrentThreadId() == id_) {
+  if (is_current()) {
     return true;
   }
   trace("wrong thread " + std::string(call));

@@ -98,6 +98,9 @@ HRESULT hand_out(std::string_view call, Interface** out, MakeObject make_object)
 // as it was.
 class OwnerThread {
  public:
+  // Whether the calling thread is the owner's, untraced.
+  [[nodiscard]] bool is_current() const { return GetCurrentThreadId() == id_; }
+  // The same, with a call from another thread traced.
   [[nodiscard]] bool called_here(std::string_view call) const;
   // E_NOTIMPL on the owner's thread, else RPC_E_WRONG_THREAD.
   [[nodiscard]] HRESULT not_implemented(std::string_view call) const {
