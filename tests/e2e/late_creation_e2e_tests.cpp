@@ -60,16 +60,6 @@ HWND launcher_focus(HWND window) {
   return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
-bool minimize(HWND window) {
-  return send_and_wait(window, WM_SYSCOMMAND, SC_MINIMIZE) &&
-         wait_until([&] { return IsIconic(window) != FALSE; }, EVENT_WAIT_MS);
-}
-
-bool restore(HWND window) {
-  return send_and_wait(window, WM_SYSCOMMAND, SC_RESTORE) &&
-         wait_until([&] { return IsIconic(window) == FALSE; }, EVENT_WAIT_MS);
-}
-
 }  // namespace
 
 TEST(LateCreation, MinimizedMeanwhileTheLauncherRunsOnAndARestoreMovesTheFocusIn) {
@@ -78,7 +68,7 @@ TEST(LateCreation, MinimizedMeanwhileTheLauncherRunsOnAndARestoreMovesTheFocusIn
   LocalLauncher& run = *start.run;
   const HWND window = window_awaiting_controller(run);
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(minimize(window));
+  ASSERT_TRUE(minimize_and_wait(window, EVENT_WAIT_MS));
   ASSERT_FALSE(controller_completed(run.trace())) << "minimized while the creation waits";
 
   // The creation ends (its last step fits the bounds) while minimized.
@@ -94,7 +84,7 @@ TEST(LateCreation, MinimizedMeanwhileTheLauncherRunsOnAndARestoreMovesTheFocusIn
   EXPECT_FALSE(run.server->ended_within(0));
 
   SkippedRows skipped;
-  ASSERT_TRUE(restore(window));
+  ASSERT_TRUE(restore_from_minimized(window, EVENT_WAIT_MS));
   if (foreground_available(window)) {
     EXPECT_TRUE(wait_until([&] { return page != nullptr && launcher_focus(window) == page; }, EVENT_WAIT_MS))
         << "the restore moves the focus into the page";
@@ -122,8 +112,11 @@ TEST(LateCreation, MovedAboutMeanwhileTheFinalFitMatchesTheClientArea) {
          return restored_client_size(window, EVENT_WAIT_MS) &&
                 SetWindowPos(window, nullptr, 0, 0, 900, 640, SWP_NOMOVE | SWP_NOZORDER);
        }},
-      {"minimized", minimize},
-      {"minimized and restored", [](HWND window) { return minimize(window) && restore(window); }},
+      {"minimized", [](HWND window) { return minimize_and_wait(window, EVENT_WAIT_MS); }},
+      {"minimized and restored",
+       [](HWND window) {
+         return minimize_and_wait(window, EVENT_WAIT_MS) && restore_from_minimized(window, EVENT_WAIT_MS);
+       }},
       {"activated",
        [](HWND window) {
          const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
@@ -151,7 +144,7 @@ TEST(LateCreation, MovedAboutMeanwhileTheFinalFitMatchesTheClientArea) {
     ASSERT_TRUE(run.traced_more_than("put_Bounds", 0)) << to_text(run.trace());
     if (IsIconic(window)) {
       // Left minimized: the restore fits it again.
-      ASSERT_TRUE(restore(window));
+      ASSERT_TRUE(restore_from_minimized(window, EVENT_WAIT_MS));
     }
     const auto fits = [&] {
       const RECT client = client_area(window);

@@ -124,8 +124,7 @@ TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
   follows_client_area("resized");
 
   const size_t before_minimize = bounds_calls().size();
-  ASSERT_TRUE(send_and_wait(window, WM_SYSCOMMAND, SC_MINIMIZE));
-  ASSERT_TRUE(wait_until([&] { return IsIconic(window) != FALSE; }, EVENT_WAIT_MS));
+  ASSERT_TRUE(minimize_and_wait(window, EVENT_WAIT_MS));
   Sleep(300);
   EXPECT_EQ(bounds_calls().size(), before_minimize) << "nothing follows a minimize";
   ASSERT_TRUE(send_and_wait(window, WM_SYSCOMMAND, SC_RESTORE));

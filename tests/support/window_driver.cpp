@@ -111,6 +111,16 @@ std::optional<SIZE> restored_client_size(HWND window, DWORD timeout_ms) {
   return SIZE{client.right - client.left, client.bottom - client.top};
 }
 
+bool minimize_and_wait(HWND window, DWORD timeout_ms) {
+  return send_and_wait(window, WM_SYSCOMMAND, SC_MINIMIZE) &&
+         wait_until([window] { return IsIconic(window) != FALSE; }, timeout_ms);
+}
+
+bool restore_from_minimized(HWND window, DWORD timeout_ms) {
+  return send_and_wait(window, WM_SYSCOMMAND, SC_RESTORE) &&
+         wait_until([window] { return IsIconic(window) == FALSE; }, timeout_ms);
+}
+
 bool send_and_wait(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   DWORD_PTR result = 0;
   // A window whose thread is slow under load is waited for up to the

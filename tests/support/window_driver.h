@@ -49,6 +49,11 @@ bool wait_until_shown_maximized(HWND window, DWORD timeout_ms);
 // restore has taken effect; none when it does not within the time.
 std::optional<SIZE> restored_client_size(HWND window, DWORD timeout_ms);
 
+// Minimizes the window, or restores it from minimized, as the window menu
+// does, and waits until it is so; false when it is not within the time.
+bool minimize_and_wait(HWND window, DWORD timeout_ms);
+bool restore_from_minimized(HWND window, DWORD timeout_ms);
+
 // Sends a message and waits until the window has handled it.
 bool send_and_wait(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
 
