@@ -18,22 +18,17 @@
 #include "support/local_start.h"
 #include "support/online_service.h"
 #include "support/rove_record.h"
+#include "support/smoke_page.h"
 #include "support/test_constants.h"
 #include "support/webview2_trace.h"
 #include "support/window_driver.h"
 
 namespace {
 
-constexpr wchar_t WEB_VIEW_HOST_CLASS_NAME[] = L"LumatroveWebViewHost";
 // Chromium starts within a few seconds, on a busy machine in more.
 constexpr DWORD ENGINE_WAIT_MS = 30000;
 // How long a page that could close itself would take at most to be gone.
 constexpr DWORD CLOSE_GRACE_MS = 2000;
-
-// The smoke tests' page and script, served at /lum.
-constexpr std::string_view SMOKE_PAGE =
-    "<!doctype html><title>LUMATROVE smoke</title><script src=\"/lum/ready.js\"></script>\n";
-constexpr std::string_view SMOKE_SCRIPT = "window.ipc.postMessage(\"ready\");\nwindow.close();\n";
 
 using Assets = std::map<std::wstring, std::string_view>;
 
@@ -149,7 +144,7 @@ TEST_F(PageEngine, WindowIpcIsFixedBeforeThePagesScriptRuns) {
 // window away and leaves the main window; closing that ends the launcher
 // with 0 and its server (ended by the close handler) with 1.
 TEST_F(PageEngine, TheSmokePageLoadsPostsReadyAndClosesItselfAndTheWindowEndsTheLauncher) {
-  EngineStart start({{L"index.html", SMOKE_PAGE}, {L"ready.js", SMOKE_SCRIPT}});
+  EngineStart start({{std::wstring(SMOKE_PAGE_FILE), SMOKE_PAGE}, {std::wstring(SMOKE_SCRIPT_FILE), SMOKE_SCRIPT}});
   ASSERT_EQ(start.failure(), "");
   const HWND window = start.window();
   ASSERT_NE(window, nullptr);
@@ -158,8 +153,8 @@ TEST_F(PageEngine, TheSmokePageLoadsPostsReadyAndClosesItselfAndTheWindowEndsThe
       << "the page did not close itself\n"
       << to_text(start.run().trace());
   EXPECT_TRUE(close_requested(start.run().trace()));
-  EXPECT_TRUE(start.server_received("/lum"));
-  EXPECT_TRUE(start.server_received("/lum/ready.js"));
+  EXPECT_TRUE(start.server_received(SMOKE_PAGE_PATH));
+  EXPECT_TRUE(start.server_received(SMOKE_SCRIPT_PATH));
   EXPECT_TRUE(IsWindowVisible(window)) << "the main window stays after the page closed itself";
   EXPECT_FALSE(start.run().launcher->wait_for_exit(0));
 

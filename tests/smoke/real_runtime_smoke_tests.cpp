@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr wchar_t WEB_VIEW_HOST_CLASS_NAME[] = L"LumatroveWebViewHost";
 // A real runtime starts its browser processes first: far slower than the
 // stand-in.
 constexpr DWORD REAL_RUNTIME_WAIT_MS = 120000;

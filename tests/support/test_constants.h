@@ -18,6 +18,10 @@ inline constexpr DWORD EVENT_WAIT_MS = 10000;
 // For a program asked to end (or ended) to be gone.
 inline constexpr DWORD END_WAIT_MS = 15000;
 
+// The window class of the web view's host window, the main window's child
+// that holds the page.
+inline constexpr wchar_t WEB_VIEW_HOST_CLASS_NAME[] = L"LumatroveWebViewHost";
+
 // The status of a process ended by the fast-fail instruction (a fatal
 // stop), STATUS_STACK_BUFFER_OVERRUN.
 inline constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
