@@ -155,8 +155,9 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
     EXPECT_EQ(static_cast<int>(connects.size()), c.connects);
     EXPECT_TRUE(std::all_of(connects.begin(), connects.end(), [&](std::uint16_t p) { return p == port; }));
     EXPECT_EQ(static_cast<int>(pauses.size()), c.pauses);
-    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) { return pause >= 150; }))
-        << "every pause lasts at least 150 ms";
+    // Written out, not READY_INTERVAL: a longer or shorter pause must show.
+    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) { return pause == 150; }))
+        << "every pause is 150 ms";
     if (!c.listening) {
       // The full wait: all pauses, the last one included (1 % of slack for
       // the clocks), and every refusal as quick as the system's.
