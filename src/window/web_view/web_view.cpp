@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/unique_resource.h"
 #include "base/window_class.h"
 #include "window/web_view/environment_options.h"
 #include "window/web_view/message_wait.h"
@@ -81,7 +82,7 @@ bool close_requested = false;
 
 constexpr UINT_PTR CLOSE_WATCH_ID = 2;
 
-LRESULT CALLBACK watch_for_close(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK close_watch_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
   if (message == WM_CLOSE && !close_requested) {
     close_requested = true;
     // Wakes a wait that took the request as a sent message.
@@ -91,26 +92,20 @@ LRESULT CALLBACK watch_for_close(HWND window, UINT message, WPARAM wparam, LPARA
   return DefSubclassProc(window, message, wparam, lparam);
 }
 
-// Watches main_window for a close request for as long as the creation runs.
-class CloseWatch {
- public:
-  explicit CloseWatch(HWND main_window)
-      : main_window_(main_window), installed_(SetWindowSubclass(main_window, watch_for_close, CLOSE_WATCH_ID, 0)) {
-    close_requested = false;
-  }
-  CloseWatch(const CloseWatch&) = delete;
-  CloseWatch& operator=(const CloseWatch&) = delete;
-  ~CloseWatch() {
-    if (installed_) {
-      static_cast<void>(RemoveWindowSubclass(main_window_, watch_for_close, CLOSE_WATCH_ID));
-    }
-    close_requested = false;
-  }
+// Starts watching main_window for a close request: main_window, or null when
+// the watch cannot be installed (the creation then runs unwatched).
+HWND watch_for_close(HWND main_window) {
+  close_requested = false;
+  return SetWindowSubclass(main_window, close_watch_proc, CLOSE_WATCH_ID, 0) ? main_window : nullptr;
+}
 
- private:
-  HWND main_window_;
-  BOOL installed_;
-};
+void stop_watching_for_close(HWND main_window) {
+  static_cast<void>(RemoveWindowSubclass(main_window, close_watch_proc, CLOSE_WATCH_ID));
+  close_requested = false;
+}
+
+// The watch of main_window for a close request, for as long as the creation runs.
+using CloseWatch = UniqueAny<HWND, &stop_watching_for_close, 0>;
 
 // The error of a call that returned a failing HRESULT.
 [[nodiscard]] std::optional<WebViewError> check(std::string_view call, HRESULT result) {
@@ -353,7 +348,7 @@ WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
   static_cast<void>(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   register_host_window_class();
 
-  const CloseWatch close_watch(main_window);
+  const CloseWatch close_watch(watch_for_close(main_window));
   WebView created;
   const std::optional<WebViewError> error = create_into(main_window, start_url, created);
   // A creation the user gave up on by closing main_window is no failure to
