@@ -7,7 +7,9 @@
 #include <charconv>
 #include <vector>
 
+#include "base/text.h"
 #include "base/unique_handle.h"
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/system_conditions.h"
 
@@ -193,23 +195,6 @@ std::vector<std::wstring> numbered_entries(const std::wstring& folder) {
   return names;
 }
 
-std::string utf8_of(std::wstring_view text) {
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr, nullptr);
-  return utf8;
-}
-
-std::optional<std::wstring> environment_variable(const wchar_t* name) {
-  wchar_t value[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    return std::nullopt;
-  }
-  return std::wstring(value, length);
-}
-
 // Windows paths compare without regard to the case of ASCII letters.
 bool same_path(std::string_view left, std::string_view right) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -229,9 +214,9 @@ std::vector<unsigned> linux_processes() {
 }
 
 std::optional<unsigned> linux_process_running(std::wstring_view program, const std::vector<unsigned>& running_before) {
-  const std::string wanted = utf8_of(program);
+  const std::string wanted = utf8_from_wide(program);
   const std::optional<std::wstring> prefix = environment_variable(L"WINEPREFIX");
-  const std::string prefix_entry = "WINEPREFIX=" + utf8_of(prefix.value_or(L""));
+  const std::string prefix_entry = "WINEPREFIX=" + utf8_from_wide(prefix.value_or(L""));
   std::optional<unsigned> latest;
   std::uint64_t latest_start = 0;
   for (const std::wstring& name : numbered_entries(LINUX_PROC)) {

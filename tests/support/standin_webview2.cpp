@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "launcher/runtime_selection.h"
 #include "support/child_process.h"
+#include "support/environment.h"
 #include "support/files.h"
 
 namespace {
@@ -18,16 +19,6 @@ std::optional<std::wstring> number_or_unset(unsigned value) {
 
 std::optional<std::wstring> text_or_unset(const std::wstring& value) {
   return value.empty() ? std::nullopt : std::optional<std::wstring>(value);
-}
-
-std::optional<std::wstring> variable(const wchar_t* name) {
-  const DWORD length = GetEnvironmentVariableW(name, nullptr, 0);
-  if (length == 0) {
-    return std::nullopt;
-  }
-  std::wstring value(length, L'\0');
-  value.resize(GetEnvironmentVariableW(name, value.data(), length));
-  return value;
 }
 
 bool send_page_data(HWND page, ULONG_PTR code, std::wstring_view data) {
@@ -70,7 +61,7 @@ std::map<std::wstring, std::optional<std::wstring>> standin_environment(const St
 
 ScopedStandInSwitches::ScopedStandInSwitches(const StandInSwitches& switches) {
   for (const auto& [name, value] : standin_environment(switches)) {
-    previous_[name] = variable(name.c_str());
+    previous_[name] = environment_variable(name.c_str());
     SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
   }
 }

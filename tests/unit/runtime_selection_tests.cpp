@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "launcher/runtime_selection.h"
 #include "support/current_directory.h"
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/system_description.h"
@@ -16,15 +17,7 @@ namespace {
 // The variable the runtime's loader reads, by the name it knows.
 constexpr wchar_t RUNTIME_VARIABLE_NAME[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
 
-std::optional<std::wstring> runtime_variable() {
-  wchar_t buffer[32768];
-  SetLastError(ERROR_SUCCESS);
-  const DWORD length = GetEnvironmentVariableW(RUNTIME_VARIABLE_NAME, buffer, 32768);
-  if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
-    return std::nullopt;
-  }
-  return std::wstring(buffer, length);
-}
+std::optional<std::wstring> runtime_variable() { return environment_variable(RUNTIME_VARIABLE_NAME); }
 
 class RuntimeSelection : public testing::Test {
  protected:
