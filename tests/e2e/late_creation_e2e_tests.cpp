@@ -14,6 +14,7 @@
 #include "support/skipped_rows.h"
 #include "support/system_conditions.h"
 #include "support/test_constants.h"
+#include "support/test_window.h"
 #include "support/webview2_trace.h"
 #include "support/window_driver.h"
 
@@ -45,12 +46,6 @@ HWND window_awaiting_controller(const LocalLauncher& run) {
     return nullptr;
   }
   return window;
-}
-
-RECT client_area(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  return client;
 }
 
 // The window whose keyboard focus the launcher's main thread holds.
@@ -147,11 +142,11 @@ TEST(LateCreation, MovedAboutMeanwhileTheFinalFitMatchesTheClientArea) {
       ASSERT_TRUE(restore_from_minimized(window, EVENT_WAIT_MS));
     }
     const auto fits = [&] {
-      const RECT client = client_area(window);
+      const RECT client = client_rect(window);
       const std::vector<TraceCall> bounds = calls_named(run.trace(), {"put_Bounds"});
       const HWND host = GetWindow(window, GW_CHILD);
       return !bounds.empty() && bounds.back() == expected_bounds_call(client) && host != nullptr &&
-             client_area(host).right == client.right && client_area(host).bottom == client.bottom;
+             client_rect(host).right == client.right && client_rect(host).bottom == client.bottom;
     };
     EXPECT_TRUE(wait_until(fits, EVENT_WAIT_MS)) << to_text(calls_named(run.trace(), {"put_Bounds"}));
     EXPECT_FALSE(run.launcher->wait_for_exit(0)) << "the launcher keeps running";

@@ -16,6 +16,7 @@
 #include "support/skipped_rows.h"
 #include "support/system_conditions.h"
 #include "support/test_constants.h"
+#include "support/test_window.h"
 #include "support/webview2_trace.h"
 #include "support/window_driver.h"
 #include "window/web_view/web_view.h"
@@ -24,12 +25,6 @@ namespace {
 
 // The runtime library's entry, which the vendor's loader calls.
 const std::string CREATE_ENVIRONMENT_INTERNAL = "CreateWebViewEnvironmentWithOptionsInternal";
-
-RECT client_area(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  return client;
-}
 
 }  // namespace
 
@@ -103,7 +98,7 @@ TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
   // The web view covers the client area: the last bounds, the host window
   // and the page inside it.
   const auto follows_client_area = [&](const char* step) {
-    const RECT client = client_area(window);
+    const RECT client = client_rect(window);
     EXPECT_TRUE(
         wait_until([&] { return !bounds_calls().empty() && bounds_calls().back() == expected_bounds_call(client); },
                    EVENT_WAIT_MS))
@@ -111,7 +106,7 @@ TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
     const HWND host = GetWindow(window, GW_CHILD);
     ASSERT_NE(host, nullptr) << step;
     EXPECT_TRUE(
-        wait_until([&] { return client_area(host).right == client.right && client_area(host).bottom == client.bottom; },
+        wait_until([&] { return client_rect(host).right == client.right && client_rect(host).bottom == client.bottom; },
                    EVENT_WAIT_MS))
         << step;
     EXPECT_EQ(GetParent(shown.page), host) << step;
