@@ -144,6 +144,6 @@ TEST(LauncherFaults, AJobThatCannotBeMadeLeavesTheServerRunningAndTheLauncherGoi
   const LauncherEnd end = run.end();
   EXPECT_EQ(end.status, 0u);
   EXPECT_EQ(end.server_gone, true) << "the close still ends the server";
-  EXPECT_EQ(end.server_exit_code, 1u);
+  EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
   skipped.report();
 }

@@ -162,7 +162,7 @@ TEST_F(PageEngine, TheSmokePageLoadsPostsReadyAndClosesItselfAndTheWindowEndsThe
   const LauncherEnd end = start.run().end();
   EXPECT_EQ(end.status, 0u);
   EXPECT_EQ(end.server_gone, true);
-  EXPECT_EQ(end.server_exit_code, 1u);
+  EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
 }
 
 // Once the page has navigated to a second one, it has two history entries,
