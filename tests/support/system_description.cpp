@@ -1,12 +1,14 @@
 #include "support/system_description.h"
 
+#include "base/unique_resource.h"
+
 std::string expected_os_error_text(DWORD code) {
-  LPWSTR text = nullptr;
+  // The text the system allocates for it, freed with LocalFree.
+  UniqueAny<LPWSTR, &LocalFree, 0> text;
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-  std::wstring description(text == nullptr ? L"" : text, length);
-  LocalFree(text);
+                     nullptr, code, 0, reinterpret_cast<LPWSTR>(text.put()), 0, nullptr);
+  std::wstring description(text ? text.get() : L"", length);
   while (!description.empty() && (description.back() == L'\n' || description.back() == L'\r' ||
                                   description.back() == L' ' || description.back() == L'\t')) {
     description.pop_back();
