@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/unique_handle.h"
+#include "standins/webview2/socket_library.h"
 #include "support/files.h"
 #include "support/import_patch.h"
 #include "support/loopback.h"
@@ -185,8 +186,8 @@ TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
 
 TEST(StandInRuntime, NavigationRequestsThePageAsABrowserAndReportsItThroughTheQueue) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  WSADATA data;
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  const SocketLibraryUse sockets;
+  ASSERT_EQ(sockets.error(), 0);
   const TracedRuntime runtime;
   ASSERT_TRUE(runtime.created);
   const RuntimeObjects& objects = runtime.objects;
@@ -240,7 +241,6 @@ TEST(StandInRuntime, NavigationRequestsThePageAsABrowserAndReportsItThroughTheQu
   ASSERT_TRUE(dispatch_until([&] { return loads().size() == 2; }, 10000));
   EXPECT_EQ(loads().back(), (TraceCall{"navigation", {traced(secure), "not", "fetched"}}));
   EXPECT_EQ(objects.controller->object->Close(), S_OK);
-  WSACleanup();
 }
 
 // The runtime refuses the focus while the controller's top-level window
@@ -409,8 +409,8 @@ TEST(StandInRuntime, ThePageEngineHonoursTheUserAgentAndScriptsOff) {
   GTEST_SKIP() << "this build has no page engine (Node.js and Chromium on the Linux side, under Wine)";
 #endif
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  WSADATA data;
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  const SocketLibraryUse sockets;
+  ASSERT_EQ(sockets.error(), 0);
   // Every request gets the page, until the test ends.
   const LoopbackListener listener;
   ASSERT_TRUE(listener.listening());
@@ -465,5 +465,4 @@ TEST(StandInRuntime, ThePageEngineHonoursTheUserAgentAndScriptsOff) {
   }
   serving = false;
   server.join();
-  WSACleanup();
 }
