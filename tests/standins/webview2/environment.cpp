@@ -1,4 +1,3 @@
-#include <cwchar>
 #include <string>
 
 #include "base/co_task_mem_string.h"
@@ -41,8 +40,7 @@ class ControllerOptions final : public ComImplementation<ICoreWebView2Controller
 // Queues a controller's completion: held back by the controller's own
 // delay when one is set, else as every completion.
 HRESULT deliver_controller(std::unique_ptr<Delivery> completion) {
-  const std::wstring delay = switch_value(STANDIN_CONTROLLER_DELAY_VARIABLE);
-  const auto milliseconds = static_cast<UINT>(std::wcstoul(delay.c_str(), nullptr, 10));
+  const UINT milliseconds = switch_milliseconds(STANDIN_CONTROLLER_DELAY_VARIABLE);
   return milliseconds > 0 ? post_delivery_after(milliseconds, std::move(completion))
                           : post_delivery(std::move(completion));
 }

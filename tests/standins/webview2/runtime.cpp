@@ -114,6 +114,10 @@ std::optional<HRESULT> injected_failure(std::string_view key) {
   return std::nullopt;
 }
 
+UINT switch_milliseconds(const wchar_t* variable) {
+  return static_cast<UINT>(std::wcstoul(switch_value(variable).c_str(), nullptr, 10));
+}
+
 bool injected_null_result(std::string_view key) {
   const std::wstring wide_key = wide_from_utf8(key);
   for (const std::wstring& entry : split(switch_value(STANDIN_NULL_RESULT_VARIABLE), L';')) {
@@ -153,18 +157,12 @@ HRESULT undeliverable() {
   return error;
 }
 
-}  // namespace
-
-HRESULT post_delivery(std::unique_ptr<Delivery> delivery) {
-  return post_delivery_to(this_threads_delivery_window(), std::move(delivery));
-}
-
-HRESULT post_delivery_to(HWND window, std::unique_ptr<Delivery> delivery) {
+// Queues the delivery on `window`, held back by `milliseconds` (0: not at
+// all).
+HRESULT queue_delivery(HWND window, UINT milliseconds, std::unique_ptr<Delivery> delivery) {
   if (window == nullptr) {
     return undeliverable();
   }
-  const std::wstring delay = switch_value(STANDIN_DELAY_VARIABLE);
-  const auto milliseconds = static_cast<UINT>(std::wcstoul(delay.c_str(), nullptr, 10));
   const auto pointer = reinterpret_cast<UINT_PTR>(delivery.get());
   // A timer can only be set on a window of the calling thread: what another
   // thread hands over is posted at once.
@@ -175,20 +173,23 @@ HRESULT post_delivery_to(HWND window, std::unique_ptr<Delivery> delivery) {
   if (!queued) {
     return undeliverable();
   }
-  // The queued message owns it now.
+  // The queued message or the timer owns it now.
   static_cast<void>(delivery.release());
   return S_OK;
 }
 
+}  // namespace
+
+HRESULT post_delivery(std::unique_ptr<Delivery> delivery) {
+  return post_delivery_to(this_threads_delivery_window(), std::move(delivery));
+}
+
+HRESULT post_delivery_to(HWND window, std::unique_ptr<Delivery> delivery) {
+  return queue_delivery(window, switch_milliseconds(STANDIN_DELAY_VARIABLE), std::move(delivery));
+}
+
 HRESULT post_delivery_after(UINT milliseconds, std::unique_ptr<Delivery> delivery) {
-  const HWND window = this_threads_delivery_window();
-  const auto pointer = reinterpret_cast<UINT_PTR>(delivery.get());
-  if (window == nullptr || SetTimer(window, pointer, milliseconds, nullptr) == 0) {
-    return undeliverable();
-  }
-  // The timer owns it now.
-  static_cast<void>(delivery.release());
-  return S_OK;
+  return queue_delivery(this_threads_delivery_window(), milliseconds, std::move(delivery));
 }
 
 std::string interface_name(REFIID iid) {

@@ -35,6 +35,8 @@ std::wstring switch_value(const wchar_t* variable);
 std::optional<HRESULT> injected_failure(std::string_view key);
 // Whether STANDIN_WEBVIEW2_NULL_RESULT lists the key.
 bool injected_null_result(std::string_view key);
+// A delay switch's value in milliseconds; 0 when unset or not a number.
+UINT switch_milliseconds(const wchar_t* variable);
 // A version switch's value, `highest` when unset or out of range.
 int offered_version(const wchar_t* variable, int highest);
 
