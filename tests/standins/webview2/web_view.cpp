@@ -454,30 +454,38 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
   EventHandlers<ICoreWebView2WindowCloseRequestedEventHandler> close_handlers_;
 };
 
-void paint_page(HWND window, const WebView* web_view) {
-  PAINTSTRUCT paint;
-  const HDC dc = BeginPaint(window, &paint);
-  RECT client;
-  GetClientRect(window, &client);
-  if (web_view != nullptr && web_view->frame() != nullptr) {
-    const UniqueAny<HDC, &DeleteDC, 0> frame_dc(CreateCompatibleDC(dc));
-    const HGDIOBJ previous = SelectObject(frame_dc.get(), web_view->frame());
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-    BitBlt(dc, 0, 0, client.right, client.bottom, frame_dc.get(), 0, 0, SRCCOPY);
-    SelectObject(frame_dc.get(), previous);
-    EndPaint(window, &paint);
-    return;
-  }
-  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+// The engine's rendering of the page, from the window's top left corner.
+void paint_frame(HDC dc, const RECT& client, HBITMAP frame) {
+  const UniqueAny<HDC, &DeleteDC, 0> frame_dc(CreateCompatibleDC(dc));
+  const HGDIOBJ previous = SelectObject(frame_dc.get(), frame);
+  BitBlt(dc, 0, 0, client.right, client.bottom, frame_dc.get(), 0, 0, SRCCOPY);
+  SelectObject(frame_dc.get(), previous);
+}
+
+// The stand-in's own page: its name, and the document's title once it has
+// loaded, the URL until then.
+void paint_caption(HDC dc, const RECT& client, const WebView* web_view) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  // The document's title once it has loaded, the URL until then.
   const std::wstring shown =
       web_view == nullptr ? std::wstring() : (web_view->title().empty() ? web_view->url() : web_view->title());
   const std::wstring text = L"Stand-in web view\n\n" + shown;
   RECT area = client;
   area.top += (client.bottom - client.top) / 3;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+void paint_page(HWND window, const WebView* web_view) {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  if (web_view != nullptr && web_view->frame() != nullptr) {
+    paint_frame(dc, client, web_view->frame());
+  } else {
+    paint_caption(dc, client, web_view);
+  }
   EndPaint(window, &paint);
 }
 
