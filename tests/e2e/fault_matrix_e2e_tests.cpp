@@ -23,6 +23,7 @@
 #include "support/local_start.h"
 #include "support/loopback.h"
 #include "support/online_service.h"
+#include "support/precise_time.h"
 #include "support/refusal.h"
 #include "support/skipped_rows.h"
 #include "support/system_conditions.h"
@@ -44,7 +45,7 @@ std::optional<ULONGLONG> exit_time(HANDLE process) {
       !GetProcessTimes(process, &created, &exited, &kernel, &user)) {
     return std::nullopt;
   }
-  return (static_cast<ULONGLONG>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
+  return file_time_units(exited);
 }
 constexpr DWORD STATUS_ACCESS_VIOLATION_CODE = 0xC0000005;
 constexpr HRESULT NO_RUNTIME = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);

@@ -1,11 +1,13 @@
 #include "support/precise_time.h"
 
-#include <windows.h>
+std::uint64_t file_time_units(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
 
 std::uint64_t precise_system_time() {
   FILETIME now{};
   GetSystemTimePreciseAsFileTime(&now);
-  return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return file_time_units(now);
 }
 
 double milliseconds_between(std::uint64_t earlier, std::uint64_t later) {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
+
+// A FILETIME as one number of its 100 ns units.
+std::uint64_t file_time_units(const FILETIME& time);
 
 // The system time as GetSystemTimePreciseAsFileTime gives it: 100 ns units
 // since 1601 (UTC). One clock for every process on the machine, so that a

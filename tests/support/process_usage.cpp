@@ -11,14 +11,12 @@
 #include "base/unique_handle.h"
 #include "support/environment.h"
 #include "support/files.h"
+#include "support/precise_time.h"
 #include "support/system_conditions.h"
 
 namespace {
 
-double milliseconds_of(const FILETIME& time) {
-  const ULONGLONG ticks = (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  return static_cast<double>(ticks) / 10000.0;
-}
+double milliseconds_of(const FILETIME& time) { return static_cast<double>(file_time_units(time)) / 10000.0; }
 
 std::optional<double> process_times_ms(HANDLE process) {
   FILETIME creation{};
