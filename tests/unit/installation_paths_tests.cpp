@@ -6,6 +6,7 @@
 
 #include "base/module_path.h"
 #include "launcher/installation_paths.h"
+#include "support/environment.h"
 #include "support/test_constants.h"
 
 namespace {
@@ -13,12 +14,7 @@ namespace {
 // Sets an environment variable for one test and restores it afterwards.
 class ScopedVariable {
  public:
-  ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
-    wchar_t buffer[32768];
-    const DWORD length = GetEnvironmentVariableW(name, buffer, 32768);
-    if (length > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
-      saved_ = std::wstring(buffer, length);
-    }
+  ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name), saved_(environment_variable(name)) {
     SetEnvironmentVariableW(name, value);
   }
   ScopedVariable(const ScopedVariable&) = delete;
