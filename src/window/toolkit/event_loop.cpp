@@ -28,7 +28,9 @@ void prepare_process_once() {
 UniqueWindow create_hidden_window() {
   // Fails harmlessly when an earlier loop registered it.
   register_window_class(HIDDEN_WINDOW_CLASS, 0, DefWindowProcW);
-  UniqueWindow window(CreateWindowExW(0, HIDDEN_WINDOW_CLASS, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+  // A popup, so that the system gives the window no caption and asks it for
+  // no size limits while creating it: it is only a target for messages.
+  UniqueWindow window(CreateWindowExW(0, HIDDEN_WINDOW_CLASS, L"", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                       GetModuleHandleW(nullptr), nullptr));
   if (!window) {
     fatal_stop("the event loop's window cannot be created: " + describe(last_os_error()));
