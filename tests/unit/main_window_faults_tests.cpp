@@ -28,7 +28,6 @@ using SendMessageHook = Hook<"user32.dll", "SendMessageW", decltype(SendMessageW
 using ShowWindowHook = Hook<"user32.dll", "ShowWindow", decltype(ShowWindow)>;
 using ParametersHook = Hook<"user32.dll", "SystemParametersInfoA", decltype(SystemParametersInfoA)>;
 using RegistryHook = Hook<"advapi32.dll", "RegGetValueW", decltype(RegGetValueW)>;
-using DwmAttributeHook = Hook<"dwmapi.dll", "DwmSetWindowAttribute", decltype(DwmSetWindowAttribute)>;
 using ComInitializeHook = Hook<"ole32.dll", "CoInitializeEx", decltype(CoInitializeEx)>;
 using CreateInstanceHook = Hook<"ole32.dll", "CoCreateInstance", decltype(CoCreateInstance)>;
 using OleInitializeHook = Hook<"ole32.dll", "OleInitialize", decltype(OleInitialize)>;
@@ -97,6 +96,17 @@ bool WINAPI record_allow_dark_mode_for_window(HWND window, bool allow) {
   return true;
 }
 
+// dwmapi's DwmSetWindowAttribute, recorded and passed on.
+HRESULT WINAPI record_set_window_attribute(HWND window, DWORD attribute, LPCVOID value, DWORD size) {
+  const BOOL dark = size == sizeof(BOOL) ? *static_cast<const BOOL*>(value) : -1;
+  steps.push_back("DwmSetWindowAttribute(" + name_of(window) + ", " + std::to_string(attribute) + ", " +
+                  (dark == TRUE    ? "dark"
+                   : dark == FALSE ? "light"
+                                   : "?") +
+                  ")");
+  return DwmSetWindowAttribute(window, attribute, value, size);
+}
+
 // The user's app mode as the registry tells it: AppsUseLightTheme.
 DWORD apps_use_light_theme = 0;
 
@@ -111,6 +121,7 @@ class WindowSetUpRecorder {
   ScopedProcAddresses lookups_{{
       {{L"ntdll.dll", "RtlGetVersion"}, as_proc(windows_10_22h2)},
       {{L"uxtheme.dll", nullptr, 133}, as_proc(record_allow_dark_mode_for_window)},
+      {{L"dwmapi.dll", "DwmSetWindowAttribute"}, as_proc(record_set_window_attribute)},
   }};
   GetSystemMetricsHook metrics_{[this](int index) {
     if (index == SM_DIGITIZER) {
@@ -140,15 +151,6 @@ class WindowSetUpRecorder {
         }
         return RegistryHook::real(key, subkey, value, flags, type, data, size);
       }};
-  DwmAttributeHook dwm_{[](HWND window, DWORD attribute, LPCVOID value, DWORD size) {
-    const BOOL dark = size == sizeof(BOOL) ? *static_cast<const BOOL*>(value) : -1;
-    steps.push_back("DwmSetWindowAttribute(" + name_of(window) + ", " + std::to_string(attribute) + ", " +
-                    (dark == TRUE    ? "dark"
-                     : dark == FALSE ? "light"
-                                     : "?") +
-                    ")");
-    return DwmAttributeHook::real(window, attribute, value, size);
-  }};
   ComInitializeHook com_{[](LPVOID reserved, DWORD model) {
     steps.push_back(std::string("CoInitializeEx(") +
                     (reserved == nullptr && model == COINIT_APARTMENTTHREADED ? "apartment-threaded" : "other") + ")");

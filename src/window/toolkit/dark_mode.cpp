@@ -1,7 +1,5 @@
 #include "window/toolkit/dark_mode.h"
 
-#include <dwmapi.h>
-
 #include <optional>
 
 #include "base/system_function.h"
@@ -27,6 +25,7 @@ using AllowDarkModeForAppFunction = int(WINAPI*)(int);
 using RefreshImmersiveColorPolicyStateFunction = void(WINAPI*)();
 using AllowDarkModeForWindowFunction = bool(WINAPI*)(HWND, bool);
 using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+using DwmSetWindowAttributeFunction = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 
 template <typename Function>
 Function uxtheme_function(WORD ordinal) {
@@ -101,7 +100,12 @@ void set_title_bar_theme(HWND window, TitleBarThemeMethod method, bool dark) {
   const BOOL value = dark ? TRUE : FALSE;
   const DWORD attribute =
       method == TitleBarThemeMethod::DwmAttribute19 ? DWM_ATTRIBUTE_DARK_MODE_BEFORE_20H1 : DWM_ATTRIBUTE_DARK_MODE;
-  static_cast<void>(DwmSetWindowAttribute(window, attribute, &value, sizeof value));
+  // Looked up here, as uxtheme's functions are, so that only a system that
+  // themes its title bars through the attribute loads dwmapi.
+  if (const auto set_attribute =
+          system_library_function<DwmSetWindowAttributeFunction>(L"dwmapi.dll", "DwmSetWindowAttribute")) {
+    static_cast<void>(set_attribute(window, attribute, &value, sizeof value));
+  }
 }
 
 void forget_title_bar_theme(HWND window) { static_cast<void>(RemovePropW(window, DARK_MODE_PROPERTY)); }
