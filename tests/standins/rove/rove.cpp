@@ -43,6 +43,7 @@
 #include "base/unique_handle.h"
 #include "launcher/sockets.h"
 #include "support/command_line_split.h"
+#include "support/environment.h"
 #include "support/precise_time.h"
 #include "support/rove_record.h"
 #include "switches.h"
@@ -108,24 +109,8 @@ std::optional<ServeOptions> serve_options(const std::vector<std::wstring>& argum
   return options;
 }
 
-std::optional<std::wstring> environment_value(const wchar_t* name) {
-  std::wstring value(256, L'\0');
-  for (;;) {
-    SetLastError(ERROR_SUCCESS);
-    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
-      return std::nullopt;
-    }
-    if (length < value.size()) {
-      value.resize(length);
-      return value;
-    }
-    value.resize(length);
-  }
-}
-
 std::optional<unsigned> environment_number(const wchar_t* name) {
-  const std::optional<std::wstring> value = environment_value(name);
+  const std::optional<std::wstring> value = environment_variable(name);
   if (!value) {
     return std::nullopt;
   }
@@ -463,10 +448,10 @@ int main() {
   record.process_id = GetCurrentProcessId();
   record.command_line = command_line;
   record.arguments = arguments;
-  record.webview2_folder = environment_value(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
+  record.webview2_folder = environment_variable(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
   record.current_directory = current_directory();
   record.startup_flags = startup.dwFlags;
-  const std::wstring record_dir = environment_value(ROVE_RECORD_DIR_VARIABLE).value_or(options->state_dir);
+  const std::wstring record_dir = environment_variable(ROVE_RECORD_DIR_VARIABLE).value_or(options->state_dir);
 
   if (const std::optional<unsigned> delay = environment_number(ROVE_BIND_DELAY_VARIABLE)) {
     write_record(record_dir, record);
@@ -483,7 +468,7 @@ int main() {
   if (const std::optional<unsigned> delay = environment_number(ROVE_LISTEN_DELAY_VARIABLE)) {
     Sleep(*delay);
   }
-  if (const std::optional<std::wstring> signal = environment_value(ROVE_LISTEN_AFTER_VARIABLE)) {
+  if (const std::optional<std::wstring> signal = environment_variable(ROVE_LISTEN_AFTER_VARIABLE)) {
     while (GetFileAttributesW(signal->c_str()) == INVALID_FILE_ATTRIBUTES) {
       Sleep(SIGNAL_POLL_MS);
     }
