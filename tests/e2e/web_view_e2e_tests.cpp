@@ -122,7 +122,7 @@ TEST(LauncherWebView, FillsTheClientAreaAndTakesTheFocusOnActivation) {
   ASSERT_TRUE(minimize_and_wait(window, EVENT_WAIT_MS));
   Sleep(300);
   EXPECT_EQ(bounds_calls().size(), before_minimize) << "nothing follows a minimize";
-  ASSERT_TRUE(send_and_wait(window, WM_SYSCOMMAND, SC_RESTORE));
+  ASSERT_TRUE(restore_from_minimized(window, EVENT_WAIT_MS));
   follows_client_area("restored from minimized");
 
   // Another window takes the foreground, then the launcher's is activated.
