@@ -53,7 +53,13 @@ WebViewError run_startup_sequence() {
   EventLoop event_loop = create_event_loop();
   const MainWindow main_window = create_main_window_or_stop(event_loop);
   // The web view lives until the process ends: it is never released.
-  WebViewResult web_view = create_web_view(main_window.hwnd(), wide_from_utf8(start_url));
+  WebViewResult web_view;
+  // Showing the window lets it take messages sent from other threads, a
+  // close request among them: a window already asked to close needs no page,
+  // and the loop ends the launcher at once.
+  if (!event_loop.events()->holds_close_request()) {
+    web_view = create_web_view(main_window.hwnd(), wide_from_utf8(start_url));
+  }
   if (WebViewError* error = std::get_if<WebViewError>(&web_view)) {
     give_up_window(main_window);
     event_loop.destroy_hidden_window();

@@ -98,6 +98,8 @@ struct LauncherEndCase {
   WebViewLoader loader = WebViewLoader::Vendor;
   // The stand-in runtime's failing steps (StandInSwitches::fail).
   std::wstring fail = {};
+  // The call whose completion comes with a close request of the window.
+  std::wstring close_with_completion = {};
   // The web view's creation failed with this; none: nothing is reported.
   std::optional<CreationError> creation_error = std::nullopt;
   bool server_crashes_on_request = false;
@@ -181,6 +183,13 @@ std::vector<LauncherEndCase> launcher_ends() {
       {"CompletionError", "CreateCoreWebView2ControllerWithOptions", HRESULT_FROM_WIN32(ERROR_INVALID_STATE)}));
   cases.push_back(
       failing_creation("the navigation fails", L"Navigate=0x80070057", {"WindowsError", "Navigate", E_INVALIDARG}));
+  // A close request of the window does not hide a step that failed.
+  LauncherEndCase failed_with_close =
+      failing_creation("the controller completes with an error as the window is asked to close",
+                       L"CreateCoreWebView2ControllerWithOptions:completion=0x80004005",
+                       {"CompletionError", "CreateCoreWebView2ControllerWithOptions", E_FAIL});
+  failed_with_close.close_with_completion = L"CreateCoreWebView2ControllerWithOptions";
+  cases.push_back(std::move(failed_with_close));
   // The runtime cannot make its default user data folder.
   LauncherEndCase user_data_blocked = failing_creation("a file in the way of the default user data folder", L"",
                                                        environment_error(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)));
@@ -213,6 +222,7 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     layout.web_view_loader = c.loader;
     StandInSwitches switches;
     switches.fail = c.fail;
+    switches.close_with_completion = c.close_with_completion;
     if (c.inherited_runtime) {
       switches.browser_folder = standin_runtime_folder();
     }

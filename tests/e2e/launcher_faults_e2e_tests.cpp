@@ -147,3 +147,20 @@ TEST(LauncherFaults, AJobThatCannotBeMadeLeavesTheServerRunningAndTheLauncherGoi
   EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
   skipped.report();
 }
+
+// A close request that the main window takes while it is being shown, before
+// the web view's creation starts, ends the launcher as a close does, and no
+// page is made for a window that is going.
+TEST(LauncherFaults, ACloseTakenWhileTheWindowIsShownEndsTheLauncherWithoutAPage) {
+  LocalStart start(with_seamed_launcher(), {}, [](const Installation& installation) {
+    return launcher_with_fault(installation, L"close-while-shown");
+  });
+  ASSERT_EQ(start.failure(), "");
+  LocalLauncher& run = *start.run;
+  const LauncherEnd end = run.end();
+  EXPECT_EQ(end.status, 0u);
+  EXPECT_EQ(end.server_gone, true);
+  EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
+  EXPECT_EQ(end.error_text, run.server_line()) << "nothing is reported";
+  EXPECT_TRUE(run.trace().empty()) << "the runtime was asked for nothing: " << to_text(run.trace());
+}

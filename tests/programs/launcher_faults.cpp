@@ -10,6 +10,9 @@
 //   job                CreateJobObjectW fails (ERROR_ACCESS_DENIED)
 //   touch              a digitizer is ready, and RegisterTouchWindow fails
 //                      (ERROR_ACCESS_DENIED)
+//   close-while-shown  the main window is asked to close (WM_CLOSE) while it
+//                      is shown, as when showing it takes a close request
+//                      sent from another thread
 #include <winsock2.h>
 
 #include <memory>
@@ -43,6 +46,20 @@ struct TouchFailure {
       failing_with(FALSE, ERROR_ACCESS_DENIED)};
 };
 
+// The main window's first showing takes a close request.
+BOOL showing_with_close_request(HWND window, int command) {
+  using ShowWindowHook = Hook<"user32.dll", "ShowWindow", decltype(ShowWindow)>;
+  static bool close_sent = false;
+  const BOOL was_visible = ShowWindowHook::real(window, command);
+  wchar_t class_name[32] = {};
+  GetClassNameW(window, class_name, 32);
+  if (!close_sent && std::wstring_view(class_name) == L"LumatroveWindow") {
+    close_sent = true;
+    SendMessageW(window, WM_CLOSE, 0, 0);
+  }
+  return was_visible;
+}
+
 Installed install_named_fault() {
   wchar_t name[64] = {};
   const DWORD length = GetEnvironmentVariableW(L"LUMATROVE_TEST_FAULT", name, 64);
@@ -61,6 +78,9 @@ Installed install_named_fault() {
   if (fault == L"job") {
     return install<Hook<"kernel32.dll", "CreateJobObjectW", decltype(CreateJobObjectW)>>(
         failing_with(HANDLE(nullptr), ERROR_ACCESS_DENIED));
+  }
+  if (fault == L"close-while-shown") {
+    return install<Hook<"user32.dll", "ShowWindow", decltype(ShowWindow)>>(showing_with_close_request);
   }
   if (fault == L"touch") {
     return std::make_shared<TouchFailure>();

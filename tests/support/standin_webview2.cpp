@@ -53,6 +53,7 @@ std::map<std::wstring, std::optional<std::wstring>> standin_environment(const St
       {STANDIN_CONTROLLER_DELAY_VARIABLE, number_or_unset(switches.controller_delay_ms)},
       {STANDIN_CONTROLLER_NEVER_COMPLETES_VARIABLE,
        switches.controller_never_completes ? std::optional<std::wstring>(L"1") : std::nullopt},
+      {STANDIN_CLOSE_WITH_COMPLETION_VARIABLE, text_or_unset(switches.close_with_completion)},
       {USER_DATA_FOLDER_VARIABLE, switches.user_data_folder},
       {STANDIN_PAGE_ENGINE_VARIABLE, switches.page_engine ? std::optional<std::wstring>(L"1") : std::nullopt},
       {RUNTIME_FOLDER_VARIABLE, switches.browser_folder},

@@ -21,6 +21,7 @@ struct StandInSwitches {
   unsigned delay_ms = 0;             // completions and page events held back
   unsigned controller_delay_ms = 0;  // the controller's completion alone held back
   bool controller_never_completes = false;
+  std::wstring close_with_completion;            // the call whose completion comes with a close request
   std::optional<std::wstring> user_data_folder;  // WEBVIEW2_USER_DATA_FOLDER
   bool page_engine = false;                      // pages run in headless Chromium (page_engine.h)
   std::optional<std::wstring> browser_folder;    // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER

@@ -48,6 +48,10 @@ LRESULT CALLBACK TestWindow::window_proc(HWND window, UINT message, WPARAM wpara
     }
     return 1;
   }
+  if (message == WM_CLOSE && self != nullptr) {
+    ++self->close_requests;
+    return 0;
+  }
   return DefWindowProcW(window, message, wparam, lparam);
 }
 

@@ -17,7 +17,8 @@ enum class Shown { Yes, No };
 // A top-level window on the calling thread, standing in for the
 // launcher's main window: overlapped, with a client area of 800 x 600,
 // destroyed when the value goes. It answers TEST_WINDOW_PING by calling
-// `on_ping` and returning 1.
+// `on_ping` and returning 1. As the launcher's main window, it takes a close
+// request (WM_CLOSE) without closing: it counts it and stays.
 class TestWindow {
  public:
   explicit TestWindow(Shown shown = Shown::Yes);
@@ -28,6 +29,7 @@ class TestWindow {
   [[nodiscard]] HWND handle() const { return window_; }
 
   std::function<void()> on_ping;
+  int close_requests = 0;
 
  private:
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

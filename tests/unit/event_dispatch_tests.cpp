@@ -26,10 +26,13 @@ TEST(EventDispatcher, HoldsEventsUntilTheHandlerIsInstalledThenDeliversThemRight
   auto log = std::make_shared<EventLog>();
   EventDispatcher dispatcher(nullptr);
   dispatcher.produce(WindowResized{SOME_WINDOW, SIZE{800, 600}});
+  EXPECT_FALSE(dispatcher.holds_close_request());
   dispatcher.produce(CloseRequested{SOME_WINDOW});
   EXPECT_TRUE(log->events.empty());
+  EXPECT_TRUE(dispatcher.holds_close_request()) << "a close request is held until the loop runs";
 
   dispatcher.start(make_event_handler(RecordingHandler(log, always_wait)));
+  EXPECT_FALSE(dispatcher.holds_close_request()) << "delivered, it is held no longer";
   const std::vector<std::string> expected = {"LoopStarted", "WindowResized", "CloseRequested"};
   EXPECT_EQ(event_names(log->events), expected);
   EXPECT_EQ(std::get<WindowResized>(log->events[1]).client_size.cx, 800);

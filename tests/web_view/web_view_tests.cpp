@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "base/text.h"
 #include "support/expected_web_view.h"
 #include "support/skipped_rows.h"
 #include "support/standin_webview2.h"
@@ -495,6 +496,47 @@ TEST(WebViewCreation, ARefusedFocusKeepsThePageAndTheNextActivationMovesItIn) {
     SendMessageW(window.handle(), WM_SETFOCUS, 0, 0);
     EXPECT_EQ(calls_named(read_trace(trace_file), {"MoveFocus"}).size(), moves + 1) << c.name << ": activated again";
     EXPECT_EQ(calls_named(read_trace(trace_file), {"refused"}).size(), 1u) << c.name << ": and taken";
+  }
+}
+
+// A close request that comes in the same pass of the message wait as a
+// completion ends the creation there, whether the completion came or not; a
+// completion that failed for its own reason is still the creation's error.
+TEST(WebViewCreation, ACloseThatComesWithACompletionStopsTheCreationThereUnlessTheStepFailed) {
+  struct Case {
+    const char* name;
+    std::wstring close_with;
+    std::wstring fail;
+    std::optional<HRESULT> error;  // none: the creation is given up without an error
+    std::string_view next_call;    // the call the creation does not reach
+  };
+  const Case cases[] = {
+      {"with the environment", L"CreateCoreWebView2EnvironmentWithOptions", L"", std::nullopt,
+       "CreateCoreWebView2ControllerWithOptions"},
+      {"with the controller", L"CreateCoreWebView2ControllerWithOptions", L"", std::nullopt, "get_CoreWebView2"},
+      {"with the script", L"AddScriptToExecuteOnDocumentCreated", L"", std::nullopt, "Navigate"},
+      {"with a controller that failed", L"CreateCoreWebView2ControllerWithOptions",
+       L"CreateCoreWebView2ControllerWithOptions:completion=0x80004005", E_FAIL, "get_CoreWebView2"},
+      {"with a script that failed", L"AddScriptToExecuteOnDocumentCreated",
+       L"AddScriptToExecuteOnDocumentCreated:completion=0x80070005", E_ACCESSDENIED, "Navigate"},
+  };
+  const TempDir temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInSwitches switches;
+    switches.close_with_completion = c.close_with;
+    switches.fail = c.fail;
+    HostRun run(temp, switches, LOCAL_URL, Shown::No);
+    EXPECT_EQ(run.window.close_requests, 1);
+    if (c.error) {
+      ASSERT_TRUE(run.error()) << "a step that failed is reported after a close too";
+      EXPECT_EQ(run.error()->call, utf8_from_wide(c.close_with));
+      EXPECT_EQ(run.error()->result, *c.error);
+      EXPECT_EQ(run.error()->failure, WebViewFailure::Completed);
+    } else {
+      EXPECT_FALSE(run.error()) << run.failure();
+    }
+    EXPECT_FALSE(has_call(run.trace(), c.next_call)) << "the creation stopped where the close found it";
   }
 }
 

@@ -1,5 +1,6 @@
 #include "window/toolkit/event_dispatch.h"
 
+#include <algorithm>
 #include <utility>
 
 EventDispatcher::EventDispatcher(std::function<void()> on_exit_requested)
@@ -14,6 +15,11 @@ void EventDispatcher::start(std::unique_ptr<EventHandlerBase> handler) {
   handler_ = std::move(handler);
   pending_.emplace_front(LoopStarted{});
   deliver_pending();
+}
+
+bool EventDispatcher::holds_close_request() const {
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [](const Event& event) { return std::holds_alternative<CloseRequested>(event); });
 }
 
 void EventDispatcher::end_batch() { produce(BatchEnded{}); }

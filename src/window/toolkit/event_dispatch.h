@@ -31,6 +31,10 @@ class EventDispatcher {
 
   [[nodiscard]] const ControlFlow& control_flow() const noexcept { return flow_; }
 
+  // Whether a close request is among the events held for the handler: a
+  // window asked to close before the loop runs.
+  [[nodiscard]] bool holds_close_request() const;
+
   // Delivers LoopDestroyed and then releases the handler, destroying what it
   // owns. Events produced afterwards are only held.
   void finish();

@@ -148,12 +148,14 @@ template <typename Completion>
 [[nodiscard]] std::optional<WebViewError> wait_for_completion(const StartedCall& started, Completion& completion) {
   RETURN_IF_ERROR(check(started.call, started.result));
   pump_messages_until(completion.arrived, close_requested);
-  if (!completion.arrived) {
-    // Given up by the user's close request (create_web_view).
-    return WebViewError{started.call, E_ABORT, WebViewFailure::Completed};
-  }
-  if (FAILED(completion.error)) {
+  // The completion and a close request can arrive in one pass of the wait:
+  // a completion's own failure is still the creation's error, and otherwise
+  // the close ends the creation here, whether the completion came or not.
+  if (completion.arrived && FAILED(completion.error)) {
     return WebViewError{started.call, completion.error, WebViewFailure::Completed};
+  }
+  if (close_requested) {
+    return WebViewError{started.call, E_ABORT, WebViewFailure::GivenUp};
   }
   return std::nullopt;
 }
@@ -353,8 +355,9 @@ WebViewResult create_web_view(HWND main_window, std::wstring_view start_url) {
   const std::optional<WebViewError> error = create_into(main_window, start_url, created);
   // A creation the user gave up on by closing main_window is no failure to
   // report: the close request, held by the window, ends the launcher as any
-  // close does once its loop runs.
-  if (error && !close_requested) {
+  // close does once its loop runs. A step that failed for its own reason is
+  // reported all the same.
+  if (error && error->failure != WebViewFailure::GivenUp) {
     return *error;
   }
   return created;

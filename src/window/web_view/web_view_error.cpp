@@ -9,6 +9,7 @@ namespace {
 std::string_view kind_of(WebViewFailure failure) {
   switch (failure) {
     case WebViewFailure::Completed:
+    case WebViewFailure::GivenUp:
       return "CompletionError";
     case WebViewFailure::NullResult:
       return "NullResult";

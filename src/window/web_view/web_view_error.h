@@ -10,6 +10,7 @@ enum class WebViewFailure {
   Returned,    // the call returned a failing HRESULT
   Completed,   // its completion arrived with a failing error code
   NullResult,  // it reported success but handed over no object (E_POINTER)
+  GivenUp,     // its wait was given up by a close request (E_ABORT): nothing failed
 };
 
 // Why the web view could not be created: the call that failed, the HRESULT

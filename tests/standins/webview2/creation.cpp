@@ -73,6 +73,7 @@ HRESULT create_environment(std::string_view call, ICoreWebView2EnvironmentOption
     const auto environment = FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Environment>()
                                                                         : make_environment(std::move(engine));
     trace("complete " + call + " " + traced_result(error) + (environment ? "" : " null"));
+    close_with_completion(call);
     handler->Invoke(error, environment.get());
   };
   if (!page_engine_chosen()) {

@@ -71,6 +71,7 @@ HRESULT create_controller(std::string_view call, HWND parent,
     const auto controller = FAILED(error) || injected_null_result(key) ? UniqueComPtr<ICoreWebView2Controller>()
                                                                        : make_controller(parent, engine);
     trace("complete " + std::string(call) + " " + traced_result(error) + (controller ? "" : " null"));
+    close_with_completion(call);
     handler->Invoke(error, controller.get());
   }));
 }

@@ -134,6 +134,23 @@ int offered_version(const wchar_t* variable, int highest) {
   return version >= 1 && version <= highest ? version : highest;
 }
 
+void close_with_completion(std::string_view call) {
+  if (switch_value(STANDIN_CLOSE_WITH_COMPLETION_VARIABLE) != wide_from_utf8(call)) {
+    return;
+  }
+  trace("close request with " + std::string(call));
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        const bool top_level = GetAncestor(window, GA_PARENT) == GetDesktopWindow();
+        if (top_level && (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+          SendMessageW(window, WM_CLOSE, 0, 0);
+        }
+        return TRUE;
+      },
+      0);
+}
+
 HRESULT traced_call(std::string_view call, const std::string& arguments) {
   trace(arguments.empty() ? std::string(call) : std::string(call) + " " + arguments);
   return injected_failure(call).value_or(S_OK);

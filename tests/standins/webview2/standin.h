@@ -39,6 +39,9 @@ bool injected_null_result(std::string_view key);
 UINT switch_milliseconds(const wchar_t* variable);
 // A version switch's value, `highest` when unset or out of range.
 int offered_version(const wchar_t* variable, int highest);
+// Sends the close request that STANDIN_WEBVIEW2_CLOSE_WITH_COMPLETION asks
+// for with the completion of `call`, if it names that call.
+void close_with_completion(std::string_view call);
 
 // Traces a call of the host and answers with the failure injected for it,
 // or S_OK.

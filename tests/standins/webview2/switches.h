@@ -30,6 +30,10 @@ inline constexpr wchar_t STANDIN_CONTROLLER_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW
 // "1": the controller's completion never comes (its handler is released
 // unused).
 inline constexpr wchar_t STANDIN_CONTROLLER_NEVER_COMPLETES_VARIABLE[] = L"STANDIN_WEBVIEW2_CONTROLLER_NEVER_COMPLETES";
+// A call whose completion comes in the same pass of the host's message wait
+// as a close request: right before its handler runs, WM_CLOSE is sent to the
+// creating thread's top-level windows with a caption.
+inline constexpr wchar_t STANDIN_CLOSE_WITH_COMPLETION_VARIABLE[] = L"STANDIN_WEBVIEW2_CLOSE_WITH_COMPLETION";
 
 // "1": pages are loaded, run and rendered by a headless Chromium (the page
 // engine, page_engine.h) instead of being fetched once for their title.

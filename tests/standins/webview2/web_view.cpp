@@ -305,6 +305,7 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
     return deliver_later([id, handler = std::move(handler)] {
       const HRESULT error = injected_failure(std::string(ADD_SCRIPT) + ":completion").value_or(S_OK);
       trace("complete " + std::string(ADD_SCRIPT) + " " + traced_result(error));
+      close_with_completion(ADD_SCRIPT);
       handler->Invoke(error, SUCCEEDED(error) ? id.c_str() : nullptr);
     });
   }
