@@ -160,6 +160,7 @@ TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
       {"Close", [&] { return controller->object->Close(); }},
       {"Navigate", [&] { return web_view->Navigate(L"about:blank"); }},
       {"put_IsScriptEnabled", [&] { return settings->put_IsScriptEnabled(FALSE); }},
+      {"Reload", [&] { return web_view->Reload(); }},
   };
   for (const Case& c : cases) {
     HRESULT result = S_OK;
@@ -181,6 +182,7 @@ TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
   BOOL enabled = FALSE;
   EXPECT_EQ(settings->get_IsScriptEnabled(&enabled), S_OK) << "the creating thread is still served";
   EXPECT_EQ(enabled, TRUE) << "the refused put changed nothing";
+  EXPECT_EQ(web_view->Reload(), E_NOTIMPL) << "a method the stand-in leaves out, on the creating thread";
   EXPECT_EQ(controller->object->Close(), S_OK);
 }
 
@@ -301,8 +303,9 @@ TEST(StandInRuntime, ClosesTheControllerWhenItsParentWindowIsDestroyed) {
   EXPECT_EQ(controller->NotifyParentWindowPositionChanged(), CLOSED);
   UniqueComPtr<ICoreWebView2> web_view;
   EXPECT_EQ(controller->get_CoreWebView2(web_view.put()), CLOSED);
+  EXPECT_EQ(controller->add_GotFocus(nullptr, &token), CLOSED) << "also a method the stand-in leaves out";
   const std::vector<TraceCall> trace = read_trace(folder / L"trace.txt");
-  EXPECT_EQ(calls_named(trace, {"closed"}).size(), 5u) << to_text(trace);
+  EXPECT_EQ(calls_named(trace, {"closed"}).size(), 6u) << to_text(trace);
   const std::vector<TraceCall> released = {TraceCall{"released", {"handlers", "1"}}};
   EXPECT_EQ(calls_named(trace, {"released"}), released) << "the handler goes with the parent window";
   EXPECT_EQ(calls_named(trace, {"put_Bounds"}).size(), 1u) << "nothing reaches a closed controller";
