@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "standins/webview2/switches.h"
+#include "support/environment.h"
 
 // How the stand-in WebView2 runtime is to behave: one field for each of
 // its switches, which tests/standins/webview2/switches.h describes; an
@@ -42,10 +44,9 @@ class ScopedStandInSwitches {
   explicit ScopedStandInSwitches(const StandInSwitches& switches);
   ScopedStandInSwitches(const ScopedStandInSwitches&) = delete;
   ScopedStandInSwitches& operator=(const ScopedStandInSwitches&) = delete;
-  ~ScopedStandInSwitches();
 
  private:
-  std::map<std::wstring, std::optional<std::wstring>> previous_;
+  std::list<ScopedEnvironmentVariable> variables_;
 };
 
 // The stand-in runtime as the build lays it out: a fixed-version runtime
