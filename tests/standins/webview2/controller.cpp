@@ -27,7 +27,7 @@ class Controller final : public StandInObject<ICoreWebView2Controller, Controlle
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override {
     RETURN_IF_REFUSED(guard_);
-    return get_flag(visible_, isVisible);
+    return get_value(visible_, isVisible);
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) override {
     RETURN_IF_REFUSED(guard_);
@@ -40,11 +40,7 @@ class Controller final : public StandInObject<ICoreWebView2Controller, Controlle
   }
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
     RETURN_IF_REFUSED(guard_);
-    if (bounds == nullptr) {
-      return E_POINTER;
-    }
-    *bounds = bounds_;
-    return S_OK;
+    return get_value(bounds_, bounds);
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
     RETURN_IF_REFUSED(guard_);
@@ -56,11 +52,7 @@ class Controller final : public StandInObject<ICoreWebView2Controller, Controlle
   }
   HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoomFactor) override {
     RETURN_IF_REFUSED(guard_);
-    if (zoomFactor == nullptr) {
-      return E_POINTER;
-    }
-    *zoomFactor = zoom_;
-    return S_OK;
+    return get_value(zoom_, zoomFactor);
   }
   HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoomFactor) override {
     RETURN_IF_REFUSED(guard_);
@@ -96,11 +88,7 @@ class Controller final : public StandInObject<ICoreWebView2Controller, Controlle
   }
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parentWindow) override {
     RETURN_IF_REFUSED(guard_);
-    if (parentWindow == nullptr) {
-      return E_POINTER;
-    }
-    *parentWindow = parent_;
-    return S_OK;
+    return get_value(parent_, parentWindow);
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
     RETURN_IF_REFUSED(guard_);

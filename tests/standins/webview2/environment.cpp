@@ -25,7 +25,7 @@ class ControllerOptions final : public StandInObject<ICoreWebView2ControllerOpti
   }
   HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
     RETURN_IF_REFUSED(guard_);
-    return get_flag(in_private_, value);
+    return get_value(in_private_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
     RETURN_IF_REFUSED(guard_);

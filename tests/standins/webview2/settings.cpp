@@ -54,7 +54,7 @@ class Settings final : public StandInObject<ICoreWebView2Settings9> {
 #define FLAG_PROPERTY(property, initial) \
   HRESULT STDMETHODCALLTYPE get_##property(BOOL* value) override { \
     RETURN_IF_REFUSED(guard_); \
-    return get_flag(flag(Flag::property), value); \
+    return get_value(flag(Flag::property), value); \
   } \
   HRESULT STDMETHODCALLTYPE put_##property(BOOL value) override { \
     RETURN_IF_REFUSED(guard_); \
@@ -75,11 +75,7 @@ class Settings final : public StandInObject<ICoreWebView2Settings9> {
   }
   HRESULT STDMETHODCALLTYPE get_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS* value) override {
     RETURN_IF_REFUSED(guard_);
-    if (value == nullptr) {
-      return E_POINTER;
-    }
-    *value = hidden_pdf_toolbar_items_;
-    return S_OK;
+    return get_value(hidden_pdf_toolbar_items_, value);
   }
   HRESULT STDMETHODCALLTYPE put_HiddenPdfToolbarItems(COREWEBVIEW2_PDF_TOOLBAR_ITEMS value) override {
     RETURN_IF_REFUSED(guard_);

@@ -44,9 +44,10 @@ int offered_version(const wchar_t* variable, int highest);
 // or S_OK.
 HRESULT traced_call(std::string_view call, const std::string& arguments = {});
 
-// A BOOL property: read without a trace, written with one (and only when no
-// failure is injected for the call).
-inline HRESULT get_flag(BOOL field, BOOL* value) {
+// A property: read without a trace (a copy of the field), written with one
+// (and only when no failure is injected for the call).
+template <typename Value>
+HRESULT get_value(const Value& field, Value* value) {
   if (value == nullptr) {
     return E_POINTER;
   }
