@@ -9,8 +9,8 @@
 #include "support/current_directory.h"
 #include "support/environment.h"
 #include "support/files.h"
-#include "support/temp_dir.h"
 #include "support/system_description.h"
+#include "support/temp_dir.h"
 
 namespace {
 

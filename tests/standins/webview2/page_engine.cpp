@@ -1,9 +1,9 @@
 #include "page_engine.h"
 
 #include <winsock2.h>
-#include <ws2tcpip.h>
 #include <wincodec.h>
 #include <wincrypt.h>
+#include <ws2tcpip.h>
 
 #include <cstdio>
 #include <map>
