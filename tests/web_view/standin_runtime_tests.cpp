@@ -11,6 +11,7 @@
 #include "base/unique_handle.h"
 #include "standins/webview2/socket_library.h"
 #include "support/files.h"
+#include "support/http_text.h"
 #include "support/import_patch.h"
 #include "support/loopback.h"
 #include "support/standin_webview2.h"
@@ -20,6 +21,9 @@
 #include "window/web_view/web_view_handlers.h"
 
 namespace {
+
+// The most a request of the stand-in runtime may hold.
+constexpr size_t REQUEST_LIMIT = 16 * 1024;
 
 // An environment, a controller in a window and its web view, as a host gets
 // them.
@@ -205,13 +209,8 @@ TEST(StandInRuntime, NavigationRequestsThePageAsABrowserAndReportsItThroughTheQu
     if (!connection || WaitForSingleObject(answer.get(), 10000) != WAIT_OBJECT_0) {
       return;
     }
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      const int received = recv(connection.get(), buffer, sizeof buffer, 0);
-      if (received <= 0) {
-        return;
-      }
-      request.append(buffer, static_cast<size_t>(received));
+    if (receive_http(connection.get(), request, REQUEST_LIMIT, has_whole_head) != 0 || !has_whole_head(request)) {
+      return;
     }
     const std::string_view reply =
         "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
