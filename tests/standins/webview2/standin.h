@@ -121,7 +121,7 @@ class ControllerGuard {
   HWND parent_;
 };
 
-// The state of a closed controller.
+// What every method of a closed controller returns.
 inline constexpr HRESULT CLOSED_CONTROLLER = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 
 // The first line of every method of an object of the runtime: a call its
