@@ -40,17 +40,14 @@ HWND visible_window_of(DWORD process_id, std::wstring_view title) {
 
 }  // namespace
 
-WatchedProgram::WatchedProgram(const ChildOptions& options)
-    : program_(options.program),
-      linux_processes_before_(running_under_wine() ? linux_processes() : std::vector<unsigned>{}),
-      process_(options) {}
+WatchedProgram::WatchedProgram(const ChildOptions& options) : program_(options.program), process_(options) {}
 
 void WatchedProgram::prepare_reading() {
   if (!running_under_wine()) {
     return;
   }
   if (!clock_) {
-    if (const std::optional<unsigned> linux_process = linux_process_running(program_, linux_processes_before_)) {
+    if (const std::optional<unsigned> linux_process = linux_process_running(program_)) {
       clock_.emplace(*linux_process);
     }
     return;

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "support/child_process.h"
 #include "support/process_usage.h"
@@ -14,7 +13,7 @@
 // A program the benchmark runs. Under Wine its processor time is read from
 // its Linux process at a nanosecond's resolution (support/process_usage.h);
 // elsewhere the system's own figure serves. One copy of a program runs at a
-// time, so that its path names its process.
+// time, so that its path names its process (the latest started copy).
 class WatchedProgram {
  public:
   explicit WatchedProgram(const ChildOptions& options);
@@ -31,8 +30,6 @@ class WatchedProgram {
 
  private:
   std::wstring program_;
-  // The Linux processes that ran before it started: its own is not one.
-  std::vector<unsigned> linux_processes_before_;
   ChildProcess process_;
   std::optional<LinuxProcessClock> clock_;
   ULONGLONG threads_followed_at_ = 0;

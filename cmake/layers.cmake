@@ -7,9 +7,8 @@
 #   server           base, launcher
 #   window/toolkit   base
 #   window/web_view  base only
-#   window           base, launcher, server, window/toolkit: the event
-#                    handler that joins the toolkit and the server
-#   main             joins all
+#   main             joins all: the program, and the event handler that
+#                    joins the toolkit and the server
 #
 # Linking follows that graph, and every folder checks its includes when it is
 # built, so that an include against the graph fails the build even where it

@@ -57,44 +57,9 @@ HWND launcher_focus(HWND window) {
 
 }  // namespace
 
-TEST(LateCreation, MinimizedMeanwhileTheLauncherRunsOnAndARestoreMovesTheFocusIn) {
-  LocalStart start({}, late_controller());
-  ASSERT_EQ(start.failure(), "");
-  LocalLauncher& run = *start.run;
-  const HWND window = window_awaiting_controller(run);
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(minimize_and_wait(window, EVENT_WAIT_MS));
-  ASSERT_FALSE(controller_completed(run.trace())) << "minimized while the creation waits";
-
-  // The creation ends (its last step fits the bounds) while minimized.
-  ASSERT_TRUE(run.traced_more_than("put_Bounds", 0)) << to_text(run.trace());
-  const std::vector<TraceCall> refused = {TraceCall{"refused", {"MoveFocus", "0x80070057"}}};
-  EXPECT_EQ(calls_named(run.trace(), {"refused"}), refused) << "the runtime refused the focus";
-  Sleep(500);
-  EXPECT_FALSE(run.launcher->wait_for_exit(0)) << "the launcher keeps running";
-  const HWND page = find_standin_page(window);
-  EXPECT_NE(page, nullptr) << "the page is opened";
-  const std::vector<TraceCall> navigation = {TraceCall{"Navigate", {traced(local_page_url(run.port()))}}};
-  EXPECT_EQ(calls_named(run.trace(), {"Navigate"}), navigation);
-  EXPECT_FALSE(run.server->ended_within(0));
-
-  SkippedRows skipped;
-  ASSERT_TRUE(restore_from_minimized(window, EVENT_WAIT_MS));
-  if (foreground_available(window)) {
-    EXPECT_TRUE(wait_until([&] { return page != nullptr && launcher_focus(window) == page; }, EVENT_WAIT_MS))
-        << "the restore moves the focus into the page";
-  } else {
-    skipped.add("the restore moves the focus into the page", FOREGROUND_REFUSED);
-  }
-
-  ASSERT_TRUE(send_and_wait(window, WM_CLOSE));
-  const LauncherEnd end = run.end();
-  EXPECT_EQ(end.status, 0u);
-  EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
-  EXPECT_EQ(end.error_text, run.server_line()) << "nothing is reported";
-  skipped.report();
-}
-
+// The user handles the window while the creation waits: each way, the
+// launcher runs on with the page opened, and the creation's final fit (or,
+// for a window left minimized, the restore's) matches the client area.
 TEST(LateCreation, MovedAboutMeanwhileTheFinalFitMatchesTheClientArea) {
   struct Case {
     const char* what;
@@ -136,10 +101,28 @@ TEST(LateCreation, MovedAboutMeanwhileTheFinalFitMatchesTheClientArea) {
       ASSERT_TRUE(c.act(window));
       ASSERT_FALSE(controller_completed(run.trace())) << "acted while the creation waits";
     }
+    // The creation ends (its last step fits the bounds) while the window is
+    // as the row left it; the launcher runs on with the page opened.
     ASSERT_TRUE(run.traced_more_than("put_Bounds", 0)) << to_text(run.trace());
-    if (IsIconic(window)) {
-      // Left minimized: the restore fits it again.
+    const bool left_minimized = IsIconic(window) != FALSE;
+    const std::vector<TraceCall> refused = {TraceCall{"refused", {"MoveFocus", "0x80070057"}}};
+    EXPECT_EQ(calls_named(run.trace(), {"refused"}), left_minimized ? refused : std::vector<TraceCall>{})
+        << "the runtime refuses the focus while the window is minimized, and only then";
+    EXPECT_FALSE(run.launcher->wait_for_exit(500)) << "the launcher keeps running";
+    const HWND page = find_standin_page(window);
+    EXPECT_NE(page, nullptr) << "the page is opened";
+    const std::vector<TraceCall> navigation = {TraceCall{"Navigate", {traced(local_page_url(run.port()))}}};
+    EXPECT_EQ(calls_named(run.trace(), {"Navigate"}), navigation);
+    EXPECT_FALSE(run.server->ended_within(0));
+    if (left_minimized) {
+      // The restore fits it again and moves the focus into the page.
       ASSERT_TRUE(restore_from_minimized(window, EVENT_WAIT_MS));
+      if (foreground_available(window)) {
+        EXPECT_TRUE(wait_until([&] { return page != nullptr && launcher_focus(window) == page; }, EVENT_WAIT_MS))
+            << "the restore moves the focus into the page";
+      } else {
+        skipped.add(std::string(c.what) + ": the restore moves the focus into the page", FOREGROUND_REFUSED);
+      }
     }
     const auto fits = [&] {
       const RECT client = client_rect(window);
@@ -155,6 +138,7 @@ TEST(LateCreation, MovedAboutMeanwhileTheFinalFitMatchesTheClientArea) {
     const LauncherEnd end = run.end();
     EXPECT_EQ(end.status, 0u);
     EXPECT_EQ(end.server_exit_code, CLOSED_BY_HANDLER);
+    EXPECT_EQ(end.error_text, run.server_line()) << "nothing is reported";
   }
   skipped.report();
 }

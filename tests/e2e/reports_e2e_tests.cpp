@@ -4,8 +4,8 @@
 
 #include "support/child_process.h"
 #include "support/debugged_run.h"
-#include "support/system_description.h"
 #include "support/system_conditions.h"
+#include "support/system_description.h"
 #include "support/test_constants.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "main/shutdown_handler.h"
 #include "support/child_process.h"
 #include "support/import_patch.h"
 #include "support/test_constants.h"
-#include "window/shutdown_handler.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/fatal_stop.h"
+#include "integration/socket_spy.h"
 #include "launcher/probe.h"
 #include "launcher/sockets.h"
 #include "server/port_selection.h"
@@ -18,7 +19,6 @@
 #include "support/loopback.h"
 #include "support/refusal.h"
 #include "support/test_constants.h"
-#include "integration/socket_spy.h"
 
 namespace {
 

@@ -202,25 +202,13 @@ bool same_path(std::string_view left, std::string_view right) {
 
 }  // namespace
 
-std::vector<unsigned> linux_processes() {
-  std::vector<unsigned> ids;
-  for (const std::wstring& name : numbered_entries(LINUX_PROC)) {
-    ids.push_back(number_of(name));
-  }
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-std::optional<unsigned> linux_process_running(std::wstring_view program, const std::vector<unsigned>& running_before) {
+std::optional<unsigned> linux_process_running(std::wstring_view program) {
   const std::string wanted = utf8_from_wide(program);
   const std::optional<std::wstring> prefix = environment_variable(L"WINEPREFIX");
   const std::string prefix_entry = "WINEPREFIX=" + utf8_from_wide(prefix.value_or(L""));
   std::optional<unsigned> latest;
   std::uint64_t latest_start = 0;
   for (const std::wstring& name : numbered_entries(LINUX_PROC)) {
-    if (std::binary_search(running_before.begin(), running_before.end(), number_of(name))) {
-      continue;
-    }
     const std::optional<std::string> command_line = read_file(LINUX_PROC + name + L"\\cmdline");
     if (!command_line || !same_path(first_argument(*command_line), wanted)) {
       continue;

@@ -34,17 +34,11 @@ std::optional<double> private_memory_kib(HANDLE process);
 // started it. (The wine server opens the files, so Z:\proc\self is the
 // server's own.)
 
-// The Linux process ids now running, in increasing order. (The ids wrap
-// around at the kernel's pid_max, 32768 by default: a later process may
-// have a lower id.)
-std::vector<unsigned> linux_processes();
-
 // The Linux process id of the latest started process of this Wine prefix
-// that runs this program (its full Windows path, as started), leaving out
-// the processes that ran before (linux_processes(), taken before it
-// started); none when none runs, or not under Wine.
-std::optional<unsigned> linux_process_running(std::wstring_view program,
-                                              const std::vector<unsigned>& running_before = {});
+// that runs this program (its full Windows path, as started), told apart
+// from earlier copies by its start time (field 22 of /proc/<pid>/stat);
+// none when none runs, or not under Wine.
+std::optional<unsigned> linux_process_running(std::wstring_view program);
 
 // Reads the processor time of a Linux process's threads, keeping each
 // thread's schedstat open so that a reading costs one read a thread; a

@@ -62,14 +62,7 @@ std::map<std::wstring, std::optional<std::wstring>> standin_environment(const St
 
 ScopedStandInSwitches::ScopedStandInSwitches(const StandInSwitches& switches) {
   for (const auto& [name, value] : standin_environment(switches)) {
-    previous_[name] = environment_variable(name.c_str());
-    SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
-  }
-}
-
-ScopedStandInSwitches::~ScopedStandInSwitches() {
-  for (const auto& [name, value] : previous_) {
-    SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+    variables_.emplace_back(name, value);
   }
 }
 

@@ -2,29 +2,32 @@
 
 #include <windows.h>
 
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "standins/webview2/switches.h"
+#include "support/environment.h"
 
-// How the stand-in WebView2 runtime is to behave: the switches it reads
-// from the environment (see tests/standins/webview2/switches.h).
+// How the stand-in WebView2 runtime is to behave: one field for each of
+// its switches, which tests/standins/webview2/switches.h describes; an
+// empty, zero or false field leaves its switch unset.
 struct StandInSwitches {
-  std::wstring trace_file;           // empty: no trace
-  bool no_runtime = false;           // no installed runtime
-  int environment_version = 0;       // 0: the highest (10)
-  int settings_version = 0;          // 0: the highest (9)
-  std::wstring fail;                 // "<call>[:completion]=<HRESULT>;..."
-  std::wstring null_result;          // "<call>[:completion];..."
-  unsigned delay_ms = 0;             // completions and page events held back
-  unsigned controller_delay_ms = 0;  // the controller's completion alone held back
-  bool controller_never_completes = false;
-  std::wstring close_with_completion;            // the call whose completion comes with a close request
-  std::optional<std::wstring> user_data_folder;  // WEBVIEW2_USER_DATA_FOLDER
-  bool page_engine = false;                      // pages run in headless Chromium (page_engine.h)
-  std::optional<std::wstring> browser_folder;    // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
+  std::wstring trace_file;                       // STANDIN_WEBVIEW2_TRACE
+  bool no_runtime = false;                       // STANDIN_WEBVIEW2_NO_RUNTIME
+  int environment_version = 0;                   // STANDIN_WEBVIEW2_ENVIRONMENT_VERSION
+  int settings_version = 0;                      // STANDIN_WEBVIEW2_SETTINGS_VERSION
+  std::wstring fail;                             // STANDIN_WEBVIEW2_FAIL
+  std::wstring null_result;                      // STANDIN_WEBVIEW2_NULL_RESULT
+  unsigned delay_ms = 0;                         // STANDIN_WEBVIEW2_DELAY_MS
+  unsigned controller_delay_ms = 0;              // STANDIN_WEBVIEW2_CONTROLLER_DELAY_MS
+  bool controller_never_completes = false;       // STANDIN_WEBVIEW2_CONTROLLER_NEVER_COMPLETES
+  std::wstring close_with_completion;            // STANDIN_WEBVIEW2_CLOSE_WITH_COMPLETION
+  std::optional<std::wstring> user_data_folder;  // WEBVIEW2_USER_DATA_FOLDER (the runtime's own)
+  bool page_engine = false;                      // STANDIN_WEBVIEW2_PAGE_ENGINE
+  std::optional<std::wstring> browser_folder;    // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER (the runtime's own)
 };
 
 // The variable that names the runtime's user data folder, over the host's
@@ -42,10 +45,9 @@ class ScopedStandInSwitches {
   explicit ScopedStandInSwitches(const StandInSwitches& switches);
   ScopedStandInSwitches(const ScopedStandInSwitches&) = delete;
   ScopedStandInSwitches& operator=(const ScopedStandInSwitches&) = delete;
-  ~ScopedStandInSwitches();
 
  private:
-  std::map<std::wstring, std::optional<std::wstring>> previous_;
+  std::list<ScopedEnvironmentVariable> variables_;
 };
 
 // The stand-in runtime as the build lays it out: a fixed-version runtime

@@ -133,15 +133,12 @@ TEST_F(LinuxProcesses, TheProgramsPathFindsItsLatestCopy) {
   const ChildProcess first = start_long_running();
   const std::optional<unsigned> first_id = wait_for_running(long_running(), std::nullopt);
   ASSERT_TRUE(first_id.has_value());
-  const std::vector<unsigned> before_later = linux_processes();
   std::optional<ChildProcess> later(start_long_running());
   const std::optional<unsigned> later_id = wait_for_running(long_running(), first_id);
   ASSERT_TRUE(later_id.has_value());
   EXPECT_NE(*later_id, *first_id);
-  // The processes that ran before are left out.
-  EXPECT_TRUE(std::binary_search(before_later.begin(), before_later.end(), *first_id));
-  EXPECT_EQ(linux_process_running(long_running(), before_later), later_id);
-  EXPECT_FALSE(linux_process_running(long_running(), linux_processes()).has_value());
+  // The later copy stays the one found while both run.
+  EXPECT_EQ(linux_process_running(long_running()), later_id);
 
   // Ending the later copy ends the Linux process found for it; the path
   // then leads to the first copy again.

@@ -2,8 +2,8 @@
 
 #include "base/co_task_mem_string.h"
 #include "support/allocation_spy.h"
-#include "support/import_patch.h"
 #include "support/expected_web_view.h"
+#include "support/import_patch.h"
 #include "window/web_view/environment_options.h"
 
 namespace {

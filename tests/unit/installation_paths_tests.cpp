@@ -9,25 +9,6 @@
 #include "support/environment.h"
 #include "support/test_constants.h"
 
-namespace {
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name), saved_(environment_variable(name)) {
-    SetEnvironmentVariableW(name, value);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, saved_ ? saved_->c_str() : nullptr); }
-
- private:
-  const wchar_t* name_;
-  std::optional<std::wstring> saved_;
-};
-
-}  // namespace
-
 TEST(InstallDir, IsTheModuleDirectoryOrDot) {
   struct Case {
     std::optional<std::wstring_view> module;
@@ -110,7 +91,8 @@ TEST(DataBase, IsLocalAppDataOrDotWhenUnusable) {
       {L"C:\\bad\xD800half", L"."},
   };
   for (const Case& c : cases) {
-    const ScopedVariable variable(L"LOCALAPPDATA", c.value);
+    const ScopedEnvironmentVariable variable(L"LOCALAPPDATA",
+                                             c.value ? std::optional<std::wstring>(c.value) : std::nullopt);
     EXPECT_EQ(data_dir_base(), c.base) << (c.value ? c.value : L"(unset)");
   }
 }

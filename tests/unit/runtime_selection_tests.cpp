@@ -9,8 +9,8 @@
 #include "support/current_directory.h"
 #include "support/environment.h"
 #include "support/files.h"
-#include "support/temp_dir.h"
 #include "support/system_description.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ std::optional<std::wstring> runtime_variable() { return environment_variable(RUN
 
 class RuntimeSelection : public testing::Test {
  protected:
-  void SetUp() override { SetEnvironmentVariableW(RUNTIME_VARIABLE_NAME, L"Z:\\inherited"); }
-  void TearDown() override { SetEnvironmentVariableW(RUNTIME_VARIABLE_NAME, nullptr); }
+  // An inherited value, and the test's own put back afterwards.
+  const ScopedEnvironmentVariable inherited_{RUNTIME_VARIABLE_NAME, L"Z:\\inherited"};
   TempDir install_;
 };
 

@@ -14,11 +14,11 @@
 // interface identifier. That each of our methods is called through the
 // table's slot, the unit tests check (webview2_abi_tests.cpp).
 #include <windows.h>
-#include <rpc.h>
-#include <rpcndr.h>
 #include <eventtoken.h>
 #include <oaidl.h>
 #include <objidl.h>
+#include <rpc.h>
+#include <rpcndr.h>
 
 // The header declares the loader's exports extern "C", and a C function is
 // one function in every namespace: its declaration of the one we declare

@@ -11,6 +11,7 @@
 #include "base/unique_handle.h"
 #include "standins/webview2/socket_library.h"
 #include "support/files.h"
+#include "support/http_text.h"
 #include "support/import_patch.h"
 #include "support/loopback.h"
 #include "support/standin_webview2.h"
@@ -20,6 +21,9 @@
 #include "window/web_view/web_view_handlers.h"
 
 namespace {
+
+// The most a request of the stand-in runtime may hold.
+constexpr size_t REQUEST_LIMIT = 16 * 1024;
 
 // An environment, a controller in a window and its web view, as a host gets
 // them.
@@ -160,6 +164,7 @@ TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
       {"Close", [&] { return controller->object->Close(); }},
       {"Navigate", [&] { return web_view->Navigate(L"about:blank"); }},
       {"put_IsScriptEnabled", [&] { return settings->put_IsScriptEnabled(FALSE); }},
+      {"Reload", [&] { return web_view->Reload(); }},
   };
   for (const Case& c : cases) {
     HRESULT result = S_OK;
@@ -181,6 +186,7 @@ TEST(StandInRuntime, RefusesCallsFromAnyThreadButTheCreatingOne) {
   BOOL enabled = FALSE;
   EXPECT_EQ(settings->get_IsScriptEnabled(&enabled), S_OK) << "the creating thread is still served";
   EXPECT_EQ(enabled, TRUE) << "the refused put changed nothing";
+  EXPECT_EQ(web_view->Reload(), E_NOTIMPL) << "a method the stand-in leaves out, on the creating thread";
   EXPECT_EQ(controller->object->Close(), S_OK);
 }
 
@@ -203,13 +209,8 @@ TEST(StandInRuntime, NavigationRequestsThePageAsABrowserAndReportsItThroughTheQu
     if (!connection || WaitForSingleObject(answer.get(), 10000) != WAIT_OBJECT_0) {
       return;
     }
-    char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      const int received = recv(connection.get(), buffer, sizeof buffer, 0);
-      if (received <= 0) {
-        return;
-      }
-      request.append(buffer, static_cast<size_t>(received));
+    if (receive_http(connection.get(), request, REQUEST_LIMIT, has_whole_head) != 0 || !has_whole_head(request)) {
+      return;
     }
     const std::string_view reply =
         "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
@@ -301,8 +302,9 @@ TEST(StandInRuntime, ClosesTheControllerWhenItsParentWindowIsDestroyed) {
   EXPECT_EQ(controller->NotifyParentWindowPositionChanged(), CLOSED);
   UniqueComPtr<ICoreWebView2> web_view;
   EXPECT_EQ(controller->get_CoreWebView2(web_view.put()), CLOSED);
+  EXPECT_EQ(controller->add_GotFocus(nullptr, &token), CLOSED) << "also a method the stand-in leaves out";
   const std::vector<TraceCall> trace = read_trace(folder / L"trace.txt");
-  EXPECT_EQ(calls_named(trace, {"closed"}).size(), 5u) << to_text(trace);
+  EXPECT_EQ(calls_named(trace, {"closed"}).size(), 6u) << to_text(trace);
   const std::vector<TraceCall> released = {TraceCall{"released", {"handlers", "1"}}};
   EXPECT_EQ(calls_named(trace, {"released"}), released) << "the handler goes with the parent window";
   EXPECT_EQ(calls_named(trace, {"put_Bounds"}).size(), 1u) << "nothing reaches a closed controller";

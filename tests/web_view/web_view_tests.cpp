@@ -111,7 +111,9 @@ TEST(WebViewCreation, FillsTheClientAreaAndShowsTheStartUrl) {
   };
   const Case cases[] = {{"local", LOCAL_URL}, {"online", ONLINE_URL}};
   const TempDir temp;
-  for (const Case& c : cases) {
+  // A call for each row, so that a row whose assertion fails leaves the
+  // later rows to run (as in each row loop below).
+  const auto check_row = [&](const Case& c) {
     HostRun run(temp, {}, c.url, Shown::No);
     ASSERT_NE(run.web_view(), nullptr) << c.name;
     const auto navigations = calls_named(run.trace(), {"Navigate", "AddScriptToExecuteOnDocumentCreated"});
@@ -133,6 +135,9 @@ TEST(WebViewCreation, FillsTheClientAreaAndShowsTheStartUrl) {
     wchar_t shown[256] = {};
     GetWindowTextW(run.page(), shown, 256);
     EXPECT_EQ(std::wstring(shown), c.url) << c.name;
+  };
+  for (const Case& c : cases) {
+    check_row(c);
   }
 }
 
@@ -179,7 +184,7 @@ TEST(WebViewCreation, UsesLaterInterfacesOnlyWhereTheRuntimeOffersThem) {
       {1, 1, {"CreateCoreWebView2Controller"}, base_settings},
   };
   const TempDir temp;
-  for (const Case& c : cases) {
+  const auto check_row = [&](const Case& c) {
     StandInSwitches switches;
     switches.environment_version = c.environment_version;
     switches.settings_version = c.settings_version;
@@ -197,6 +202,9 @@ TEST(WebViewCreation, UsesLaterInterfacesOnlyWhereTheRuntimeOffersThem) {
                                      "put_IsSwipeNavigationEnabled", "put_IsNonClientRegionSupportEnabled"}));
     EXPECT_EQ(controller_calls, c.controller_calls) << label;
     EXPECT_EQ(setting_calls, c.setting_calls) << label;
+  };
+  for (const Case& c : cases) {
+    check_row(c);
   }
 }
 
@@ -292,7 +300,7 @@ TEST(WebViewPage, APostedMessageChangesNothing) {
   HostRun run(temp, {});
   ASSERT_NE(run.web_view(), nullptr) << run.failure();
   size_t events = 0;
-  for (const Case& c : cases) {
+  const auto check_row = [&](const Case& c) {
     const size_t calls_before = run.trace().size();
     ASSERT_TRUE(page_posts_message(run.page(), c.json)) << c.name;
     ++events;
@@ -308,6 +316,9 @@ TEST(WebViewPage, APostedMessageChangesNothing) {
     EXPECT_EQ(after, expected) << c.name << ": the handler reads the message and calls nothing else";
     EXPECT_TRUE(IsWindow(run.host_window())) << c.name;
     EXPECT_TRUE(IsWindowVisible(run.window.handle())) << c.name;
+  };
+  for (const Case& c : cases) {
+    check_row(c);
   }
 }
 
@@ -347,7 +358,7 @@ TEST(WebViewRuntime, TheRuntimeFolderVariableSelectsTheRuntime) {
       {"installed runtime", std::nullopt, false, S_OK},
       {"no runtime at all", std::nullopt, true, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
   };
-  for (const Case& c : cases) {
+  const auto check_row = [&](const Case& c) {
     StandInSwitches switches;
     switches.browser_folder = c.folder;
     switches.no_runtime = c.no_installed_runtime;
@@ -361,7 +372,7 @@ TEST(WebViewRuntime, TheRuntimeFolderVariableSelectsTheRuntime) {
         << c.name;
     if (c.result == S_OK) {
       EXPECT_NE(run.web_view(), nullptr) << c.name;
-      continue;
+      return;
     }
     ASSERT_TRUE(run.error()) << c.name;
     EXPECT_EQ(run.error()->call, "CreateCoreWebView2EnvironmentWithOptions") << c.name;
@@ -370,6 +381,9 @@ TEST(WebViewRuntime, TheRuntimeFolderVariableSelectsTheRuntime) {
     EXPECT_EQ(description.find('\n'), std::string::npos) << c.name;
     EXPECT_NE(description.find("hresult: 0x80070002"), std::string::npos) << description;
     EXPECT_NE(run.host_window(), nullptr) << c.name << ": the host window stays";
+  };
+  for (const Case& c : cases) {
+    check_row(c);
   }
 }
 
@@ -423,7 +437,7 @@ TEST(WebViewFailure, EachFailingStepGivesTheErrorOfItsCall) {
       {L"put_Bounds=0x80004005", L"", 0, "put_Bounds", E_FAIL, WebViewFailure::Returned, true},
   };
   const TempDir temp;
-  for (const Case& c : cases) {
+  const auto check_row = [&](const Case& c) {
     StandInSwitches switches;
     switches.fail = c.fail;
     switches.null_result = c.null_result;
@@ -451,6 +465,9 @@ TEST(WebViewFailure, EachFailingStepGivesTheErrorOfItsCall) {
     SendMessageW(run.window.handle(), WM_ENTERSIZEMOVE, 0, 0);
     dispatch_for(50);
     EXPECT_EQ(run.trace().size(), calls) << label << ": " << to_text(run.trace());
+  };
+  for (const Case& c : cases) {
+    check_row(c);
   }
 }
 
@@ -470,7 +487,7 @@ TEST(WebViewCreation, ARefusedFocusKeepsThePageAndTheNextActivationMovesItIn) {
       {"main_window disabled", L"", SW_SHOWNORMAL, false},
   };
   const TempDir temp;
-  for (const Case& c : cases) {
+  const auto check_row = [&](const Case& c) {
     const std::wstring trace_file = temp / (std::wstring(c.fail.empty() ? L"rule-" : L"fail-") +
                                             std::to_wstring(c.show) + (c.enabled ? L"" : L"-disabled") + L".txt");
     StandInSwitches switches;
@@ -486,7 +503,7 @@ TEST(WebViewCreation, ARefusedFocusKeepsThePageAndTheNextActivationMovesItIn) {
     const std::vector<TraceCall> trace = read_trace(trace_file);
     EXPECT_TRUE(has_call(trace, "put_Bounds")) << c.name << ": the creation fits the web view after the focus";
     if (!c.fail.empty()) {
-      continue;
+      return;
     }
     EXPECT_EQ(calls_named(trace, {"refused"}), std::vector<TraceCall>{call("refused", {"MoveFocus", "0x80070057"})})
         << c.name;
@@ -496,6 +513,9 @@ TEST(WebViewCreation, ARefusedFocusKeepsThePageAndTheNextActivationMovesItIn) {
     SendMessageW(window.handle(), WM_SETFOCUS, 0, 0);
     EXPECT_EQ(calls_named(read_trace(trace_file), {"MoveFocus"}).size(), moves + 1) << c.name << ": activated again";
     EXPECT_EQ(calls_named(read_trace(trace_file), {"refused"}).size(), 1u) << c.name << ": and taken";
+  };
+  for (const Case& c : cases) {
+    check_row(c);
   }
 }
 
@@ -521,22 +541,25 @@ TEST(WebViewCreation, ACloseThatComesWithACompletionStopsTheCreationThereUnlessT
        L"AddScriptToExecuteOnDocumentCreated:completion=0x80070005", E_ACCESSDENIED, "Navigate"},
   };
   const TempDir temp;
-  for (const Case& c : cases) {
+  const auto check_row = [&](const Case& c) {
     SCOPED_TRACE(c.name);
     StandInSwitches switches;
     switches.close_with_completion = c.close_with;
     switches.fail = c.fail;
     HostRun run(temp, switches, LOCAL_URL, Shown::No);
     EXPECT_EQ(run.window.close_requests, 1);
-    if (c.error) {
-      ASSERT_TRUE(run.error()) << "a step that failed is reported after a close too";
-      EXPECT_EQ(run.error()->call, utf8_from_wide(c.close_with));
-      EXPECT_EQ(run.error()->result, *c.error);
-      EXPECT_EQ(run.error()->failure, WebViewFailure::Completed);
-    } else {
-      EXPECT_FALSE(run.error()) << run.failure();
-    }
     EXPECT_FALSE(has_call(run.trace(), c.next_call)) << "the creation stopped where the close found it";
+    if (!c.error) {
+      EXPECT_FALSE(run.error()) << run.failure();
+      return;
+    }
+    ASSERT_TRUE(run.error()) << "a step that failed is reported after a close too";
+    EXPECT_EQ(run.error()->call, utf8_from_wide(c.close_with));
+    EXPECT_EQ(run.error()->result, *c.error);
+    EXPECT_EQ(run.error()->failure, WebViewFailure::Completed);
+  };
+  for (const Case& c : cases) {
+    check_row(c);
   }
 }
 

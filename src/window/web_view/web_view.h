@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "base/com_ptr.h"
-#include "window/web_view/webview2_interfaces.h"
 #include "window/web_view/web_view_error.h"
+#include "window/web_view/webview2_interfaces.h"
 
 // The window class of the child window that holds the web view.
 inline constexpr wchar_t WEB_VIEW_HOST_CLASS[] = L"LumatroveWebViewHost";

@@ -31,7 +31,6 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cwctype>
 #include <optional>
@@ -39,11 +38,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/standard_error.h"
 #include "base/text.h"
 #include "base/unique_handle.h"
 #include "launcher/sockets.h"
 #include "support/command_line_split.h"
+#include "support/current_directory.h"
 #include "support/environment.h"
+#include "support/files.h"
+#include "support/http_text.h"
 #include "support/precise_time.h"
 #include "support/rove_record.h"
 #include "switches.h"
@@ -123,18 +126,6 @@ std::optional<unsigned> environment_number(const wchar_t* name) {
   return number;
 }
 
-std::wstring current_directory() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return buffer;
-    }
-    buffer.resize(length);
-  }
-}
-
 // A socket bound to the address and port, not yet listening.
 UniqueSocket bound_socket(const ServeOptions& options) {
   const auto addresses = resolve_addresses(utf8_from_wide(options.address), options.port);
@@ -159,14 +150,6 @@ std::optional<std::uint16_t> local_port(const UniqueSocket& socket) {
   return ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
 }
 
-bool write_whole_file(const std::wstring& path, std::string_view contents) {
-  const UniqueFileHandle file(
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  return file && WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) &&
-         written == contents.size();
-}
-
 // A reader that has the record open (without sharing deletion) keeps it from
 // being replaced for the moment it reads; the move is tried again meanwhile.
 // A move that never succeeds leaves the earlier record as it was.
@@ -187,16 +170,8 @@ void replace_file(const std::wstring& from, const std::wstring& to) {
 void write_record(const std::wstring& state_dir, const RoveRecord& record) {
   const std::wstring path = state_dir + L"\\" + std::wstring(ROVE_RECORD_NAME);
   const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-  if (write_whole_file(temporary, format_rove_record(record))) {
+  if (write_file(temporary, format_rove_record(record))) {
     replace_file(temporary, path);
-  }
-}
-
-void write_to_standard_error(std::string_view text) {
-  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD written = 0;
-  if (error != nullptr && error != INVALID_HANDLE_VALUE) {
-    WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
 }
 
@@ -279,23 +254,6 @@ std::string content_type_of(std::wstring_view path) {
   return "application/octet-stream";
 }
 
-std::optional<std::string> file_contents(const std::wstring& path) {
-  const UniqueFileHandle file(
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!file || !GetFileInformationByHandle(file.get(), &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return std::nullopt;
-  }
-  std::string contents;
-  char buffer[16 * 1024];
-  DWORD read = 0;
-  while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
-    contents.append(buffer, read);
-  }
-  return contents;
-}
-
 Response response_for(std::string_view target, const std::wstring& assets_dir) {
   target = target.substr(0, target.find_first_of("?#"));
   constexpr std::string_view ROOT = "/lum";
@@ -329,7 +287,7 @@ Response response_for(std::string_view target, const std::wstring& assets_dir) {
     }
     start = slash + 1;
   }
-  std::optional<std::string> contents = file_contents(path);
+  std::optional<std::string> contents = read_file(path);
   if (!contents) {
     return error_response(404, "Not Found");
   }
@@ -366,12 +324,7 @@ void log_request(const std::wstring& record_dir, std::string_view line) {
 // Whether the request's head asks for HTML, as a browser's does (an Accept
 // header naming text/html).
 bool accepts_html(std::string_view head) {
-  std::string lower(head);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-  const std::size_t accept = lower.find("\r\naccept:");
-  return accept != std::string::npos &&
-         lower.substr(accept, lower.find("\r\n", accept + 2) - accept).find("text/html") != std::string::npos;
+  return ascii_lower_case(header_value(head, "Accept").value_or("")).find("text/html") != std::string::npos;
 }
 
 // Marks an HTML page as this server's for a browser: its process id at the
@@ -385,19 +338,11 @@ void mark_title_with_process_id(Response& response) {
 
 void serve_connection(const UniqueSocket& connection, const std::wstring& assets_dir, const std::wstring& record_dir,
                       bool crash_on_request) {
-  const DWORD timeout = RECEIVE_TIMEOUT_MS;
-  setsockopt(connection.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+  set_receive_timeout(connection.get(), RECEIVE_TIMEOUT_MS);
   std::string request;
-  char buffer[4096];
-  while (request.find("\r\n\r\n") == std::string::npos) {
-    const int received = recv(connection.get(), buffer, sizeof buffer, 0);
-    if (received <= 0) {
-      return;
-    }
-    request.append(buffer, static_cast<std::size_t>(received));
-    if (request.size() > REQUEST_LIMIT) {
-      return;
-    }
+  if (receive_http(connection.get(), request, REQUEST_LIMIT, has_whole_head) != 0 || !has_whole_head(request) ||
+      request.size() > REQUEST_LIMIT) {
+    return;
   }
   if (crash_on_request) {
     RaiseException(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), EXCEPTION_NONCONTINUABLE, 0, nullptr);
@@ -438,7 +383,7 @@ int main() {
   const std::vector<std::wstring> arguments = split_command_line(command_line);
   const std::optional<ServeOptions> options = serve_options(arguments);
   if (!options) {
-    write_to_standard_error("usage: rove serve <assets_dir> --addr <address> --port <port> --state-dir <dir>\n");
+    write_standard_error("usage: rove serve <assets_dir> --addr <address> --port <port> --state-dir <dir>\n");
     return EXIT_USAGE;
   }
   STARTUPINFOW startup{};
@@ -460,7 +405,7 @@ int main() {
   UniqueSocket listener = bound_socket(*options);
   record.bound_port = local_port(listener);
   write_record(record_dir, record);
-  write_to_standard_error(rove_standin_start_line(record.process_id, record.bound_port.value_or(0)));
+  write_standard_error(rove_standin_start_line(record.process_id, record.bound_port.value_or(0)));
 
   if (const std::optional<unsigned> code = environment_number(ROVE_EXIT_AT_ONCE_VARIABLE)) {
     return static_cast<int>(*code);

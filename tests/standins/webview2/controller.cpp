@@ -1,6 +1,7 @@
 #include <string>
 
 #include "standin.h"
+#include "standin_object.h"
 
 namespace {
 
@@ -9,10 +10,12 @@ std::string traced_rect(const RECT& rect) {
          std::to_string(rect.bottom);
 }
 
-class Controller final : public ComImplementation<ICoreWebView2Controller> {
+class Controller final : public StandInObject<ICoreWebView2Controller, ControllerGuard> {
  public:
   Controller(HWND parent, std::shared_ptr<PageEngine> engine)
-      : parent_(parent), web_view_(make_web_view(parent, std::move(engine))) {
+      : StandInObject<ICoreWebView2Controller, ControllerGuard>(ControllerGuard(parent)),
+        parent_(parent),
+        web_view_(make_web_view(parent, std::move(engine))) {
     GetClientRect(parent, &bounds_);
   }
   ~Controller() override {
@@ -23,11 +26,11 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
   Controller& operator=(const Controller&) = delete;
 
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override {
-    RETURN_IF_WRONG_THREAD(owner_);
-    return get_flag(visible_, isVisible);
+    RETURN_IF_REFUSED(guard_);
+    return get_value(visible_, isVisible);
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     const HRESULT result = traced_call("put_IsVisible", traced_flag(isVisible));
     if (SUCCEEDED(result)) {
       visible_ = isVisible;
@@ -36,15 +39,11 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
-    RETURN_IF_WRONG_THREAD(owner_);
-    if (bounds == nullptr) {
-      return E_POINTER;
-    }
-    *bounds = bounds_;
-    return S_OK;
+    RETURN_IF_REFUSED(guard_);
+    return get_value(bounds_, bounds);
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     const HRESULT result = traced_call("put_Bounds", traced_rect(bounds));
     if (SUCCEEDED(result)) {
       set_bounds(bounds);
@@ -52,27 +51,16 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoomFactor) override {
-    RETURN_IF_WRONG_THREAD(owner_);
-    if (zoomFactor == nullptr) {
-      return E_POINTER;
-    }
-    *zoomFactor = zoom_;
-    return S_OK;
+    RETURN_IF_REFUSED(guard_);
+    return get_value(zoom_, zoomFactor);
   }
   HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoomFactor) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     zoom_ = zoomFactor;
     return traced_call("put_ZoomFactor", std::to_string(zoomFactor));
   }
-  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler*,
-                                                  EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
   HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     const HRESULT result =
         traced_call("SetBoundsAndZoomFactor", traced_rect(bounds) + " " + std::to_string(zoomFactor));
     if (SUCCEEDED(result)) {
@@ -82,7 +70,10 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     return result;
   }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
+    if (focus_refused(parent_)) {
+      return E_INVALIDARG;
+    }
     static const char* const REASONS[] = {"PROGRAMMATIC", "NEXT", "PREVIOUS"};
     const bool known = reason >= 0 && reason < 3;
     const HRESULT result =
@@ -95,58 +86,26 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
     }
     return result;
   }
-  HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler*,
-                                                   EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_LostFocus(ICoreWebView2FocusChangedEventHandler*, EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler*,
-                                                      EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parentWindow) override {
-    RETURN_IF_WRONG_THREAD(owner_);
-    if (parentWindow == nullptr) {
-      return E_POINTER;
-    }
-    *parentWindow = parent_;
-    return S_OK;
+    RETURN_IF_REFUSED(guard_);
+    return get_value(parent_, parentWindow);
   }
-  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return traced_call("NotifyParentWindowPositionChanged");
   }
   HRESULT STDMETHODCALLTYPE Close() override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     const HRESULT result = traced_call("Close");
     close_page(web_view_.get());
     return result;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** coreWebView2) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return hand_out("get_CoreWebView2", coreWebView2, [&] { return web_view_.share(); });
   }
 
  private:
-  OwnerThread owner_;
   HWND page() const { return page_window_of(web_view_.get()); }
 
   void set_bounds(const RECT& bounds) {
@@ -164,5 +123,5 @@ class Controller final : public ComImplementation<ICoreWebView2Controller> {
 }  // namespace
 
 UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent, std::shared_ptr<PageEngine> engine) {
-  return bound_to_parent(parent, UniqueComPtr<ICoreWebView2Controller>(new Controller(parent, std::move(engine))));
+  return UniqueComPtr<ICoreWebView2Controller>(new Controller(parent, std::move(engine)));
 }

@@ -2,6 +2,7 @@
 
 #include "base/co_task_mem_string.h"
 #include "standin.h"
+#include "standin_object.h"
 #include "switches.h"
 
 namespace {
@@ -12,27 +13,26 @@ std::string window_class_of(HWND window) {
   return length > 0 ? traced_text(name) : "null";
 }
 
-class ControllerOptions final : public ComImplementation<ICoreWebView2ControllerOptions> {
+class ControllerOptions final : public StandInObject<ICoreWebView2ControllerOptions> {
  public:
   HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return get_text(profile_, value);
   }
   HRESULT STDMETHODCALLTYPE put_ProfileName(LPCWSTR value) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return put_text("put_ProfileName", profile_, value);
   }
   HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
-    RETURN_IF_WRONG_THREAD(owner_);
-    return get_flag(in_private_, value);
+    RETURN_IF_REFUSED(guard_);
+    return get_value(in_private_, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return put_flag("put_IsInPrivateModeEnabled", in_private_, value);
   }
 
  private:
-  OwnerThread owner_;
   std::wstring profile_;
   BOOL in_private_ = FALSE;
 };
@@ -83,7 +83,7 @@ constexpr const IID* ENVIRONMENT_CHAIN[] = {&IID_OF<ICoreWebView2Environment>,  
                                             &IID_OF<ICoreWebView2Environment7>, &IID_OF<ICoreWebView2Environment8>,
                                             &IID_OF<ICoreWebView2Environment9>, &IID_OF<ICoreWebView2Environment10>};
 
-class Environment final : public ComImplementation<ICoreWebView2Environment10> {
+class Environment final : public StandInObject<ICoreWebView2Environment10> {
  public:
   explicit Environment(std::shared_ptr<PageEngine> engine)
       : engine_(std::move(engine)),
@@ -99,75 +99,25 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
 
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parentWindow, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     constexpr std::string_view CALL = "CreateCoreWebView2Controller";
     if (const HRESULT result = traced_call(CALL, "parent=" + window_class_of(parentWindow)); FAILED(result)) {
       return result;
     }
     return create_controller(CALL, parentWindow, handler, engine_);
   }
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
-                                                      ICoreWebView2WebResourceResponse**) override {
-    return owner_.not_implemented(__func__);
-  }
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* versionInfo) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return copy_to_co_task_mem(L"126.0.2592.51 stand-in", versionInfo);
   }
-  HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
-                                                           EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR, LPCWSTR, IStream*, LPCWSTR,
-                                                     ICoreWebView2WebResourceRequest**) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
-      HWND, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo**) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE GetAutomationProviderForWindow(HWND, IUnknown**) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler*,
-                                                     EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_BrowserProcessExited(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE CreatePrintSettings(ICoreWebView2PrintSettings**) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR*) override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE add_ProcessInfosChanged(ICoreWebView2ProcessInfosChangedEventHandler*,
-                                                    EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_ProcessInfosChanged(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection**) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE CreateContextMenuItem(LPCWSTR, IStream*, COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND,
-                                                  ICoreWebView2ContextMenuItem**) override {
-    return owner_.not_implemented(__func__);
-  }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** value) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return hand_out("CreateCoreWebView2ControllerOptions", value, [&] { return make_controller_options(); });
   }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
       HWND ParentWindow, ICoreWebView2ControllerOptions* options,
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     constexpr std::string_view CALL = "CreateCoreWebView2ControllerWithOptions";
     BOOL in_private = FALSE;
     if (options == nullptr || FAILED(options->get_IsInPrivateModeEnabled(&in_private))) {
@@ -180,14 +130,8 @@ class Environment final : public ComImplementation<ICoreWebView2Environment10> {
     }
     return create_controller(CALL, ParentWindow, handler, engine_);
   }
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionControllerWithOptions(
-      HWND, ICoreWebView2ControllerOptions*,
-      ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler*) override {
-    return owner_.not_implemented(__func__);
-  }
 
  private:
-  OwnerThread owner_;
   std::shared_ptr<PageEngine> engine_;
   int version_;
 };

@@ -40,40 +40,7 @@
 //   the host's window, which shows the loaded document's title (the URL
 //   until then) and carries the URL as its window text.
 //
-// Switches (environment variables, read at every environment creation):
-//   STANDIN_WEBVIEW2_TRACE=<file>         append one line per call the host
-//                                         makes, flushed at once: the options
-//                                         as read through their getters, the
-//                                         folders as received (null vs ""),
-//                                         InPrivate, each setting with its
-//                                         value, the script, the URL, bounds,
-//                                         visibility, focus moves, position
-//                                         notifications, each completion
-//                                         and page event delivered, each
-//                                         page load, and each call refused
-//                                         for its thread
-//   STANDIN_WEBVIEW2_NO_RUNTIME=1         no installed runtime: a creation
-//                                         without a runtime folder fails with
-//                                         0x80070002
-//   STANDIN_WEBVIEW2_ENVIRONMENT_VERSION=<n>  offer ICoreWebView2Environment
-//                                         up to version n (default 10)
-//   STANDIN_WEBVIEW2_SETTINGS_VERSION=<n> offer ICoreWebView2Settings up to
-//                                         version n (default 9)
-//   STANDIN_WEBVIEW2_FAIL=<call>=<HRESULT>[;...]  that call returns the
-//                                         HRESULT; "<call>:completion=<HRESULT>"
-//                                         delivers it as the completion's
-//                                         error instead; <call> is the method
-//                                         name as traced (e.g. Navigate,
-//                                         put_IsZoomControlEnabled)
-//   STANDIN_WEBVIEW2_NULL_RESULT=<call>[;...]  that getter ("<call>") or
-//                                         completion ("<call>:completion")
-//                                         succeeds without an object
-//   STANDIN_WEBVIEW2_DELAY_MS=<ms>        hold back every completion and page
-//                                         event by that long
-//   STANDIN_WEBVIEW2_CONTROLLER_DELAY_MS=<ms>  hold back the controller's
-//                                         completion alone by that long
-//   STANDIN_WEBVIEW2_CONTROLLER_NEVER_COMPLETES=1  the controller's
-//                                         completion never comes
+// Switches (environment variables): switches.h.
 // Driving the page (from any process): WM_COPYDATA to the page window with
 // dwData 1 and the posted value as UTF-16 JSON text simulates
 // window.ipc.postMessage; dwData 2 simulates window.close(). The names and

@@ -1,9 +1,9 @@
 #include "page_engine.h"
 
 #include <winsock2.h>
-#include <ws2tcpip.h>
 #include <wincodec.h>
 #include <wincrypt.h>
+#include <ws2tcpip.h>
 
 #include <cstdio>
 #include <map>
@@ -46,7 +46,8 @@ std::wstring wine_path(std::string_view linux_path) {
   return path;
 }
 
-std::string json_string(std::wstring_view text) {
+// The text as a JSON string, in UTF-8.
+std::string json_string_from_text(std::wstring_view text) {
   std::string json = "\"";
   for (const char c : utf8_from_wide(text)) {
     if (c == '"' || c == '\\') {
@@ -278,11 +279,11 @@ void PageEngine::close_page(int page) {
 }
 
 void PageEngine::add_script(int page, std::wstring_view source) {
-  send("[\"script\"," + std::to_string(page) + "," + json_string(source) + "]");
+  send("[\"script\"," + std::to_string(page) + "," + json_string_from_text(source) + "]");
 }
 
 void PageEngine::navigate(int page, std::wstring_view url) {
-  send("[\"navigate\"," + std::to_string(page) + "," + json_string(url) + "]");
+  send("[\"navigate\"," + std::to_string(page) + "," + json_string_from_text(url) + "]");
 }
 
 void PageEngine::set_viewport(int page, int width, int height, bool visible) {
@@ -295,7 +296,7 @@ void PageEngine::set_scripts_enabled(int page, bool enabled) {
 }
 
 void PageEngine::set_user_agent(int page, std::wstring_view user_agent) {
-  send("[\"user-agent\"," + std::to_string(page) + "," + json_string(user_agent) + "]");
+  send("[\"user-agent\"," + std::to_string(page) + "," + json_string_from_text(user_agent) + "]");
 }
 
 void PageEngine::send(std::string line) {

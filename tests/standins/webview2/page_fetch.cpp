@@ -3,9 +3,6 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <cwchar>
 #include <optional>
 #include <string_view>
@@ -15,6 +12,7 @@
 #include "launcher/sockets.h"
 #include "socket_library.h"
 #include "standin.h"
+#include "support/http_text.h"
 
 namespace {
 
@@ -72,27 +70,8 @@ bool is_loopback(const sockaddr* address) {
   return false;
 }
 
-std::string lower_case(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-  return lower;
-}
-
-// The value of a header in the response's head, or "".
-std::string header_value(std::string_view head, std::string_view name) {
-  const std::string lower = lower_case(head);
-  const size_t at = lower.find("\r\n" + lower_case(name) + ":");
-  if (at == std::string::npos) {
-    return {};
-  }
-  const size_t start = head.find_first_not_of(' ', at + 2 + name.size() + 1);
-  const size_t end = head.find("\r\n", start);
-  return start == std::string::npos ? std::string() : std::string(head.substr(start, end - start));
-}
-
 std::string document_title(std::string_view body) {
-  const std::string lower = lower_case(body);
+  const std::string lower = ascii_lower_case(body);
   const size_t open = lower.find("<title");
   const size_t start = open == std::string::npos ? open : lower.find('>', open);
   const size_t end = start == std::string::npos ? start : lower.find("</title", start);
@@ -102,16 +81,14 @@ std::string document_title(std::string_view body) {
 PageFetch response_of(std::string_view response) {
   PageFetch fetch;
   fetch.fetched = true;
-  const size_t head_end = response.find("\r\n\r\n");
-  const size_t space = response.find(' ');
-  if (!response.starts_with("HTTP/1.") || head_end == std::string_view::npos || space == std::string_view::npos) {
+  const std::optional<ResponseParts> parts = response_parts(response);
+  if (!parts) {
     fetch.error = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
     return fetch;
   }
-  fetch.status = std::atoi(std::string(response.substr(space + 1, 3)).c_str());
-  const std::string_view head = response.substr(0, head_end);
-  fetch.content_type = header_value(head, "Content-Type");
-  fetch.title = document_title(response.substr(head_end + 4));
+  fetch.status = parts->status;
+  fetch.content_type = header_value(parts->head, "Content-Type").value_or("");
+  fetch.title = document_title(parts->body);
   return fetch;
 }
 
@@ -143,8 +120,7 @@ PageFetch request(const HttpTarget& target) {
   if (!socket) {
     return failed(WSAGetLastError());
   }
-  const DWORD timeout = RECEIVE_TIMEOUT_MS;
-  setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+  set_receive_timeout(socket.get(), RECEIVE_TIMEOUT_MS);
   if (connect(socket.get(), address->ai_addr, static_cast<int>(address->ai_addrlen)) != 0) {
     return failed(WSAGetLastError());
   }
@@ -154,16 +130,8 @@ PageFetch request(const HttpTarget& target) {
     return failed(WSAGetLastError());
   }
   std::string response;
-  char buffer[4096];
-  for (;;) {
-    const int received = recv(socket.get(), buffer, sizeof buffer, 0);
-    if (received < 0) {
-      return failed(WSAGetLastError());
-    }
-    if (received == 0 || response.size() > RESPONSE_LIMIT) {
-      break;
-    }
-    response.append(buffer, static_cast<size_t>(received));
+  if (const int error = receive_http(socket.get(), response, RESPONSE_LIMIT); error != 0) {
+    return failed(error);
   }
   return response_of(response);
 }

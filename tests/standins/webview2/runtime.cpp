@@ -156,12 +156,12 @@ HRESULT traced_call(std::string_view call, const std::string& arguments) {
   return injected_failure(call).value_or(S_OK);
 }
 
-bool OwnerThread::called_here(std::string_view call) const {
-  if (is_current()) {
-    return true;
+HRESULT OwnerThread::refusal(std::string_view call) const {
+  if (GetCurrentThreadId() == id_) {
+    return S_OK;
   }
   trace("wrong thread " + std::string(call));
-  return false;
+  return RPC_E_WRONG_THREAD;
 }
 
 namespace {

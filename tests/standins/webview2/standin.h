@@ -47,9 +47,10 @@ void close_with_completion(std::string_view call);
 // or S_OK.
 HRESULT traced_call(std::string_view call, const std::string& arguments = {});
 
-// A BOOL property: read without a trace, written with one (and only when no
-// failure is injected for the call).
-inline HRESULT get_flag(BOOL field, BOOL* value) {
+// A property: read without a trace (a copy of the field), written with one
+// (and only when no failure is injected for the call).
+template <typename Value>
+HRESULT get_value(const Value& field, Value* value) {
   if (value == nullptr) {
     return E_POINTER;
   }
@@ -95,7 +96,7 @@ HRESULT hand_out(std::string_view call, Interface** out, MakeObject make_object)
   return S_OK;
 }
 
-// --- thread affinity -----------------------------------------------------------
+// --- guards --------------------------------------------------------------------
 
 // The thread that made an object of the runtime: its methods answer only
 // there. A call from any other thread is traced ("wrong thread <call>") and
@@ -103,25 +104,35 @@ HRESULT hand_out(std::string_view call, Interface** out, MakeObject make_object)
 // as it was.
 class OwnerThread {
  public:
-  // Whether the calling thread is the owner's, untraced.
-  [[nodiscard]] bool is_current() const { return GetCurrentThreadId() == id_; }
-  // The same, with a call from another thread traced.
-  [[nodiscard]] bool called_here(std::string_view call) const;
-  // E_NOTIMPL on the owner's thread, else RPC_E_WRONG_THREAD.
-  [[nodiscard]] HRESULT not_implemented(std::string_view call) const {
-    return called_here(call) ? E_NOTIMPL : RPC_E_WRONG_THREAD;
-  }
+  // S_OK on the owner's thread, else RPC_E_WRONG_THREAD (traced).
+  [[nodiscard]] HRESULT refusal(std::string_view call) const;
 
  private:
   DWORD id_ = GetCurrentThreadId();
 };
 
-// The first line of every method of an object of the runtime: a call from
-// another thread than the owner's returns RPC_E_WRONG_THREAD (traced).
-#define RETURN_IF_WRONG_THREAD(owner) \
+// A controller's guard: its owner's thread, then its parent window. Once
+// the parent window is destroyed the controller is closed: every method
+// then fails with CLOSED_CONTROLLER (traced "closed <call> <HRESULT>").
+class ControllerGuard {
+ public:
+  explicit ControllerGuard(HWND parent) : parent_(parent) {}
+  [[nodiscard]] HRESULT refusal(std::string_view call) const;
+
+ private:
+  OwnerThread owner_;
+  HWND parent_;
+};
+
+// What every method of a closed controller returns.
+inline constexpr HRESULT CLOSED_CONTROLLER = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
+// The first line of every method of an object of the runtime: a call its
+// guard refuses returns the guard's answer.
+#define RETURN_IF_REFUSED(guard) \
   do { \
-    if (!(owner).called_here(__func__)) { \
-      return RPC_E_WRONG_THREAD; \
+    if (const HRESULT refused = (guard).refusal(__func__); FAILED(refused)) { \
+      return refused; \
     } \
   } while (false)
 
@@ -192,10 +203,6 @@ HRESULT prepare_user_data_folder(PCWSTR argument);
 // cannot take it: minimized or disabled. Traced ("refused MoveFocus ...").
 [[nodiscard]] bool focus_refused(HWND parent);
 
-// The controller's state once its parent window has gone: closed, every
-// method fails with this (traced "closed <call>").
-inline constexpr HRESULT CLOSED_CONTROLLER = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-
 // The name of an interface the stand-in knows, for the trace.
 std::string interface_name(REFIID iid);
 
@@ -248,9 +255,6 @@ UniqueComPtr<ICoreWebView2Environment> make_environment(std::shared_ptr<PageEngi
 UniqueComPtr<ICoreWebView2ControllerOptions> make_controller_options();
 // A controller whose web view shows its page in a child window of `parent`.
 UniqueComPtr<ICoreWebView2Controller> make_controller(HWND parent, std::shared_ptr<PageEngine> engine);
-// The controller as `parent` lets it work: closed once `parent` is
-// destroyed, and its focus refused while it cannot take it.
-UniqueComPtr<ICoreWebView2Controller> bound_to_parent(HWND parent, UniqueComPtr<ICoreWebView2Controller> controller);
 
 // A web view showing its page in a new child window of `parent`.
 UniqueComPtr<ICoreWebView2> make_web_view(HWND parent, std::shared_ptr<PageEngine> engine);

@@ -3,36 +3,57 @@
 #include <windows.h>
 
 // What the stand-in WebView2 runtime and the tests that drive it agree on:
-// the environment variables that steer it, the file that makes a folder a
-// runtime folder, and how a driver makes its page act. The variables are
-// read anew at every environment creation (the trace file at every line).
+// the environment variables that steer it (its switches), the file that
+// makes a folder a runtime folder, and how a driver makes its page act.
+//
+// Each switch is an environment variable, read anew at every environment
+// creation (the trace file at every line); unset, the stand-in behaves as
+// the runtime does. One switch a paragraph: its value, then what it does.
 
-// File the trace is appended to, one line per call, flushed at once.
+// "<file>": append one line per call the host makes to the file, flushed
+// at once: the options as read through their getters, the folders as
+// received (null vs ""), InPrivate, each setting with its value, the
+// script, the URL, bounds, visibility, focus moves, position
+// notifications, each completion and page event delivered, each page load,
+// and each call refused for its thread or a closed controller.
 inline constexpr wchar_t STANDIN_TRACE_VARIABLE[] = L"STANDIN_WEBVIEW2_TRACE";
-// "1": no runtime is installed, so a creation without a runtime folder fails.
+
+// "1": no runtime is installed, so a creation without a runtime folder
+// fails with 0x80070002.
 inline constexpr wchar_t STANDIN_NO_RUNTIME_VARIABLE[] = L"STANDIN_WEBVIEW2_NO_RUNTIME";
-// Highest ICoreWebView2EnvironmentN offered (1 to 10, default 10).
+
+// "<n>": offer ICoreWebView2Environment up to version n (1 to 10, default
+// 10).
 inline constexpr wchar_t STANDIN_ENVIRONMENT_VERSION_VARIABLE[] = L"STANDIN_WEBVIEW2_ENVIRONMENT_VERSION";
-// Highest ICoreWebView2SettingsN offered (1 to 9, default 9).
+
+// "<n>": offer ICoreWebView2Settings up to version n (1 to 9, default 9).
 inline constexpr wchar_t STANDIN_SETTINGS_VERSION_VARIABLE[] = L"STANDIN_WEBVIEW2_SETTINGS_VERSION";
-// Calls to fail, separated by ';': "<call>=<HRESULT>" makes the call return
-// the HRESULT, "<call>:completion=<HRESULT>" makes its completion carry it.
-// Example: "Navigate=0x80070057;CreateCoreWebView2EnvironmentWithOptions:completion=0x80004005".
+
+// "<call>=<HRESULT>[;...]": that call returns the HRESULT;
+// "<call>:completion=<HRESULT>" delivers it as the completion's error
+// instead. <call> is the method's name as traced, e.g.
+// "Navigate=0x80070057;CreateCoreWebView2EnvironmentWithOptions:completion=0x80004005".
 inline constexpr wchar_t STANDIN_FAIL_VARIABLE[] = L"STANDIN_WEBVIEW2_FAIL";
-// Calls that succeed without handing over their object, separated by ';':
-// "<call>" for a getter, "<call>:completion" for a completion.
+
+// "<call>[;...]": that getter ("<call>") or completion ("<call>:completion")
+// succeeds without handing over its object.
 inline constexpr wchar_t STANDIN_NULL_RESULT_VARIABLE[] = L"STANDIN_WEBVIEW2_NULL_RESULT";
-// Milliseconds by which every completion and page event is held back.
+
+// "<ms>": hold back every completion and page event by that long.
 inline constexpr wchar_t STANDIN_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW2_DELAY_MS";
-// Milliseconds by which the controller's completion alone comes late, as
-// when the browser process takes seconds to start.
+
+// "<ms>": hold back the controller's completion alone by that long, as when
+// the browser process takes seconds to start.
 inline constexpr wchar_t STANDIN_CONTROLLER_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW2_CONTROLLER_DELAY_MS";
+
 // "1": the controller's completion never comes (its handler is released
-// unused).
+// unused; traced "withheld <call>").
 inline constexpr wchar_t STANDIN_CONTROLLER_NEVER_COMPLETES_VARIABLE[] = L"STANDIN_WEBVIEW2_CONTROLLER_NEVER_COMPLETES";
+
 // A call whose completion comes in the same pass of the host's message wait
 // as a close request: right before its handler runs, WM_CLOSE is sent to the
-// creating thread's top-level windows with a caption.
+// creating thread's top-level windows with a caption (traced "close request
+// with <call>").
 inline constexpr wchar_t STANDIN_CLOSE_WITH_COMPLETION_VARIABLE[] = L"STANDIN_WEBVIEW2_CLOSE_WITH_COMPLETION";
 
 // "1": pages are loaded, run and rendered by a headless Chromium (the page

@@ -10,6 +10,7 @@
 #include "page_engine.h"
 #include "page_fetch.h"
 #include "standin.h"
+#include "standin_object.h"
 #include "switches.h"
 
 namespace {
@@ -91,7 +92,7 @@ int open_engine_page(PageEngine* engine, EnginePageEvents* events, HWND parent) 
   return engine == nullptr ? 0 : engine->open_page(events, client.right, client.bottom);
 }
 
-class WebView final : public ComImplementation<ICoreWebView2>, public EnginePageEvents {
+class WebView final : public StandInObject<ICoreWebView2>, public EnginePageEvents {
  public:
   WebView(HWND parent, std::shared_ptr<PageEngine> engine)
       : engine_(std::move(engine)),
@@ -186,15 +187,15 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
   }
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return hand_out("get_Settings", settings, [&] { return settings_.share(); });
   }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return get_text(url_, uri);
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     if (const HRESULT result = traced_call("Navigate", traced_text(uri)); FAILED(result)) {
       return result;
     }
@@ -214,80 +215,9 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
     }
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler*,
-                                                   EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler*,
-                                               EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler*,
-                                              EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_SourceChanged(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_HistoryChanged(ICoreWebView2HistoryChangedEventHandler*,
-                                               EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_HistoryChanged(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler*,
-                                                    EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler*,
-                                                        EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_FrameNavigationCompleted(ICoreWebView2NavigationCompletedEventHandler*,
-                                                         EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_FrameNavigationCompleted(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler*,
-                                                    EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_ScriptDialogOpening(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler*,
-                                                    EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler*,
-                                              EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR javaScript, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* completed) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     if (const HRESULT result = traced_call(ADD_SCRIPT, traced_text(javaScript)); FAILED(result)) {
       return result;
     }
@@ -309,95 +239,26 @@ class WebView final : public ComImplementation<ICoreWebView2>, public EnginePage
       handler->Invoke(error, SUCCEEDED(error) ? id.c_str() : nullptr);
     });
   }
-  HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR, ICoreWebView2ExecuteScriptCompletedHandler*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT, IStream*,
-                                           ICoreWebView2CapturePreviewCompletedHandler*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE Reload() override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR) override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR) override { return owner_.not_implemented(__func__); }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                                                    EventRegistrationToken* token) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return message_handlers_.add("add_WebMessageReceived", handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return message_handlers_.remove("remove_WebMessageReceived", token);
-  }
-  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(
-      LPCWSTR, LPCWSTR, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL*) override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL*) override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE GoBack() override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE GoForward() override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE GetDevToolsProtocolEventReceiver(LPCWSTR,
-                                                             ICoreWebView2DevToolsProtocolEventReceiver**) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE Stop() override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler*,
-                                                   EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler*,
-                                                     EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_DocumentTitleChanged(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR*) override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE AddHostObjectToScript(LPCWSTR, VARIANT*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR) override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE OpenDevToolsWindow() override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE add_ContainsFullScreenElementChanged(
-      ICoreWebView2ContainsFullScreenElementChangedEventHandler*, EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_ContainsFullScreenElementChanged(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL*) override { return owner_.not_implemented(__func__); }
-  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler*,
-                                                     EventRegistrationToken*) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
-    return owner_.not_implemented(__func__);
-  }
-  HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
-    return owner_.not_implemented(__func__);
   }
   HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
                                                      EventRegistrationToken* token) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return close_handlers_.add("add_WindowCloseRequested", handler, token);
   }
   HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken token) override {
-    RETURN_IF_WRONG_THREAD(owner_);
+    RETURN_IF_REFUSED(guard_);
     return close_handlers_.remove("remove_WindowCloseRequested", token);
   }
 
  private:
-  OwnerThread owner_;
   UniqueComPtr<WebView> share() {
     AddRef();
     return UniqueComPtr<WebView>(this);

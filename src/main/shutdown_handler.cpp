@@ -1,4 +1,4 @@
-#include "window/shutdown_handler.h"
+#include "main/shutdown_handler.h"
 
 #include <utility>
 
