@@ -24,6 +24,7 @@ struct StandInSwitches {
   std::optional<std::wstring> user_data_folder;  // WEBVIEW2_USER_DATA_FOLDER
   bool page_engine = false;                      // pages run in headless Chromium (page_engine.h)
   std::optional<std::wstring> browser_folder;    // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
+  bool elevated_host = false;                    // the runtime ignores WEBVIEW2_USER_DATA_FOLDER
 };
 
 // The variable that names the runtime's user data folder, over the host's

@@ -74,6 +74,14 @@
 //                                         completion alone by that long
 //   STANDIN_WEBVIEW2_CONTROLLER_NEVER_COMPLETES=1  the controller's
 //                                         completion never comes
+//   STANDIN_WEBVIEW2_ELEVATED_HOST=1      the host runs elevated: the runtime
+//                                         ignores WEBVIEW2_USER_DATA_FOLDER,
+//                                         as runtime 150 and later ignore
+//                                         every WEBVIEW2_* variable there
+//                                         (traced "elevated host ignores
+//                                         WEBVIEW2_USER_DATA_FOLDER");
+//                                         WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
+//                                         is the loader's to read
 // Driving the page (from any process): WM_COPYDATA to the page window with
 // dwData 1 and the posted value as UTF-16 JSON text simulates
 // window.ipc.postMessage; dwData 2 simulates window.close(). The names and

@@ -31,6 +31,13 @@ inline constexpr wchar_t STANDIN_CONTROLLER_DELAY_VARIABLE[] = L"STANDIN_WEBVIEW
 // unused).
 inline constexpr wchar_t STANDIN_CONTROLLER_NEVER_COMPLETES_VARIABLE[] = L"STANDIN_WEBVIEW2_CONTROLLER_NEVER_COMPLETES";
 
+// "1": the host runs elevated. Since runtime 150 the runtime then ignores
+// the WEBVIEW2_* variables: here WEBVIEW2_USER_DATA_FOLDER. The folder
+// variable is read by the loader, in the host's own process, which the rule
+// does not reach; the stand-in loader, which plays the loader too, still
+// reads it.
+inline constexpr wchar_t STANDIN_ELEVATED_HOST_VARIABLE[] = L"STANDIN_WEBVIEW2_ELEVATED_HOST";
+
 // "1": pages are loaded, run and rendered by a headless Chromium (the page
 // engine, page_engine.h) instead of being fetched once for their title.
 inline constexpr wchar_t STANDIN_PAGE_ENGINE_VARIABLE[] = L"STANDIN_WEBVIEW2_PAGE_ENGINE";
