@@ -34,10 +34,10 @@ bool connection_accepted(std::uint16_t port) {
 
 UniqueSocket open_readiness_socket(int family) {
   UniqueSocket socket = open_tcp_socket(family);
-  // Systems before Windows 10 build 16299 refuse "none" with WSAEINVAL and
-  // take one retransmission at least. Any other refusal (an older system,
-  // Wine) leaves the system's retransmissions: dropped, as every failure of
-  // the wait is.
+  // Systems before Windows 10 build 16299 take one retransmission at least:
+  // where "none" is refused as invalid (WSAEINVAL), one is asked. Any other
+  // refusal (a system without the request, Wine) leaves the system's
+  // retransmissions: dropped, as every failure of the wait is.
   if (socket && !limit_syn_retransmissions(socket.get(), TCP_INITIAL_RTO_NO_SYN_RETRANSMISSIONS) &&
       WSAGetLastError() == WSAEINVAL) {
     static_cast<void>(limit_syn_retransmissions(socket.get(), 1));

@@ -75,8 +75,9 @@ DelayedListener::~DelayedListener() {
 }
 
 void DelayedListener::listen_on(std::uint16_t port) {
-  listener_ = std::make_unique<LoopbackListener>(SOMAXCONN, port);
+  // Taken first: a connect that finds it listening began after this.
   listening_since_ = Clock::now();
+  listener_ = std::make_unique<LoopbackListener>(SOMAXCONN, port);
   listening_.store(listener_->listening(), std::memory_order_release);
 }
 

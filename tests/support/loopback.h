@@ -51,7 +51,8 @@ class DelayedListener {
   DelayedListener& operator=(const DelayedListener&) = delete;
   ~DelayedListener();
 
-  // When it started listening; none before that, or when it could not.
+  // The time just before it started listening; none before that, or when
+  // it could not.
   [[nodiscard]] std::optional<Clock::time_point> listening_since() const;
 
  private:
