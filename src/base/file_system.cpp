@@ -36,12 +36,20 @@ UniqueFileHandle open_for_attributes(const std::wstring& path, DWORD extra_flags
 // own that is not needed here.
 std::optional<std::pair<DWORD, DWORD>> attributes_of(const UniqueFileHandle& file) {
   FILE_ATTRIBUTE_TAG_INFO information{};
-  if (!GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &information, sizeof information)) {
+  if (GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &information, sizeof information)) {
+    // The tag means something only for a reparse point.
+    const DWORD tag = (information.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? information.ReparseTag : 0;
+    return std::pair{information.FileAttributes, tag};
+  }
+  // A file system that refuses that query (some network redirectors and
+  // file systems of other vendors) still gives the full information. A
+  // reparse point's tag is had from the refused query only, so without it
+  // a reparse point cannot be examined.
+  BY_HANDLE_FILE_INFORMATION full{};
+  if (!GetFileInformationByHandle(file.get(), &full) || (full.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return std::nullopt;
   }
-  // The tag means something only for a reparse point.
-  const DWORD tag = (information.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? information.ReparseTag : 0;
-  return std::pair{information.FileAttributes, tag};
+  return std::pair{full.dwFileAttributes, DWORD{0}};
 }
 
 // The directory entry itself, read without opening what it names.

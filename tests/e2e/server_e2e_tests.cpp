@@ -7,6 +7,7 @@
 
 #include "base/file_system.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "launcher/probe.h"
 #include "server/readiness.h"
 #include "standins/rove/switches.h"
@@ -119,18 +120,34 @@ TEST(DelayedServer, TheLauncherGoesOnOnceItListens) {
 
 TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
   struct Case {
+    const char* what;
     const char* mode;
     bool contained;
+    bool inside_a_job;  // the supervisor starts in a job of the test's
   };
-  const Case cases[] = {{"contained", true}, {"uncontained", false}};
+  // The last row leaves the test's process in its job: it comes last.
+  const Case cases[] = {
+      {"contained", "contained", true, false},
+      {"uncontained", "uncontained", false, false},
+      {"contained, the supervisor itself already in a job", "contained", true, true},
+  };
   const bool membership_hidden = test_process_in_job();
   SkippedRows skipped;
+  UniqueHandle outer_job;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
-    if (membership_hidden && c.contained) {
+    SCOPED_TRACE(c.what);
+    if (c.inside_a_job) {
+      // As when the launcher is started by a program that runs its children
+      // in a job: every process the test starts from now on is born in it,
+      // and the server's job nests inside it (Windows 8 and later).
+      outer_job.reset(CreateJobObjectW(nullptr, nullptr));
+      ASSERT_TRUE(outer_job);
+      ASSERT_TRUE(AssignProcessToJobObject(outer_job.get(), GetCurrentProcess())) << GetLastError();
+    }
+    if (membership_hidden && c.contained && !c.inside_a_job) {
       // Only the membership shows when the supervisor has assigned the
       // server, so that ending the supervisor may end the server.
-      skipped.add(c.mode, JOB_MEMBERSHIP_HIDDEN);
+      skipped.add(c.what, JOB_MEMBERSHIP_HIDDEN);
       continue;
     }
     InstallationOptions layout = server_only_layout();
@@ -145,9 +162,11 @@ TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
     ASSERT_TRUE(record.has_value());
     const WatchedServer server(record->process_id);
     ASSERT_TRUE(server.found());
-    if (membership_hidden) {
-      skipped.add(std::string(c.mode) + ": whether the server is in a job", JOB_MEMBERSHIP_HIDDEN);
-    } else {
+    // A server born in the outer job is in a job whatever the launch did:
+    // there only its end shows its own job.
+    if (membership_hidden && !c.inside_a_job) {
+      skipped.add(std::string(c.what) + ": whether the server is in a job", JOB_MEMBERSHIP_HIDDEN);
+    } else if (!c.inside_a_job) {
       // The server starts before it is assigned: wait for the assignment.
       BOOL in_job = FALSE;
       for (int poll = 0; poll < 100 && IsProcessInJob(server.handle(), nullptr, &in_job) && in_job != c.contained;

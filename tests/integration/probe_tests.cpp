@@ -50,6 +50,11 @@ TEST(ProbeOnline, NoAtOnceForARefusalOrAnUnresolvableName) {
   // after about 2 s on Windows, which retries the connection first. Once it
   // arrives, the probe ends: it never waits longer than for the time-out.
   EXPECT_LT(refused.seconds, PROBE_TIMEOUT_SECONDS + 1.0);
+  if (running_under_wine()) {
+    // Wine reports the refusal at once, in the wait's exception set: a wait
+    // without that set would last its whole time-out.
+    EXPECT_LT(refused.seconds, 0.5);
+  }
 }
 
 TEST(ProbeOnline, ARefusalReportedByTheConnectItselfEndsTheProbeWithoutAWait) {

@@ -1,43 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
-#include <thread>
 
 #include "server/readiness.h"
 #include "support/loopback.h"
+#include "support/system_conditions.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// A listener on `port` that opens after `delay` (at once for none) and
-// stays until it goes.
-class DelayedListener {
- public:
-  DelayedListener(std::uint16_t port, milliseconds delay) {
-    if (delay == milliseconds(0)) {
-      listener_ = std::make_unique<LoopbackListener>(SOMAXCONN, port);
-      return;
-    }
-    thread_ = std::thread([this, port, delay] {
-      std::this_thread::sleep_for(delay);
-      listener_ = std::make_unique<LoopbackListener>(SOMAXCONN, port);
-    });
-  }
-  DelayedListener(const DelayedListener&) = delete;
-  DelayedListener& operator=(const DelayedListener&) = delete;
-  ~DelayedListener() {
-    if (thread_.joinable()) {
-      thread_.join();
-    }
-  }
-
- private:
-  std::unique_ptr<LoopbackListener> listener_;
-  std::thread thread_;
-};
 
 // The wait's figures, written out rather than taken from the launcher: 60
 // attempts, with a pause of 150 ms after each failed one.
@@ -82,4 +54,41 @@ TEST(WaitUntilReady, ClosesTheConnectionWithoutSendingAnything) {
   ASSERT_TRUE(peer.valid());
   char byte = 0;
   EXPECT_EQ(recv(peer.get(), &byte, 1, 0), 0);
+}
+
+// True on Windows only: there a plain socket's refused connect is reported
+// after the connection request has been sent again for about 2 s, and the
+// wait's sockets ask for no such resending. A runner whose defaults differ
+// shows in the plain socket's row.
+TEST(WindowsLoopbackRefusal, AReadinessSocketIsRefusedAtOnceAndAPlainOneAfterTheResends) {
+  if (running_under_wine()) {
+    GTEST_SKIP() << "Wine refuses every loopback connect at once; only Windows resends the request first";
+  }
+  struct Case {
+    const char* what;
+    UniqueSocket (*open)(int family);
+    milliseconds at_least;
+    milliseconds below;
+  };
+  const Case cases[] = {
+      {"a readiness socket", open_readiness_socket, milliseconds(0), milliseconds(250)},
+      {"a plain socket", open_tcp_socket, milliseconds(1000), milliseconds(10000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UniqueSocket socket = c.open(AF_INET);
+    ASSERT_TRUE(socket);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(unused_loopback_port());
+    const auto start = Clock::now();
+    const int result = connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = WSAGetLastError();
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+    EXPECT_EQ(result, SOCKET_ERROR);
+    EXPECT_EQ(error, WSAECONNREFUSED);
+    EXPECT_GE(took, c.at_least);
+    EXPECT_LT(took, c.below);
+  }
 }

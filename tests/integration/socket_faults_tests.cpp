@@ -4,13 +4,18 @@
 // program's import table.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
+#include <mstcpip.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "base/fatal_stop.h"
-#include "integration/socket_spy.h"
 #include "launcher/probe.h"
 #include "launcher/sockets.h"
 #include "server/port_selection.h"
@@ -18,6 +23,7 @@
 #include "support/import_patch.h"
 #include "support/loopback.h"
 #include "support/refusal.h"
+#include "support/socket_spy.h"
 #include "support/test_constants.h"
 
 namespace {
@@ -278,26 +284,6 @@ TEST(ProbeFaults, AFailingModeSwitchOrWaitMeansNoWithTheSocketClosed) {
   EXPECT_TRUE(probe_online("127.0.0.1", listener.port()));
 }
 
-// The probe waits for its connection at select, for two seconds and no
-// microseconds: the time-out as the system receives it.
-TEST(ProbeFaults, WaitsForTheConnectionAtSelectForTwoSeconds) {
-  const SilentPeer silent;
-  ASSERT_TRUE(silent.listener.listening());
-  std::vector<std::optional<timeval>> timeouts;
-  std::vector<std::uint16_t> connects;
-  {
-    const SocketSpy spy;
-    static_cast<void>(probe_online("127.0.0.1", silent.listener.port()));
-    timeouts = spy.select_timeouts();
-    connects = spy.connects();
-  }
-  EXPECT_EQ(connects, std::vector<std::uint16_t>{silent.listener.port()});
-  ASSERT_EQ(timeouts.size(), 1u) << "one wait";
-  ASSERT_TRUE(timeouts.front());
-  EXPECT_EQ(timeouts.front()->tv_sec, 2);
-  EXPECT_EQ(timeouts.front()->tv_usec, 0);
-}
-
 TEST(SocketLibraryDeathTest, AFailingStartIsAFatalStopWithItsMessage) {
   EXPECT_EXIT(
       {
@@ -374,4 +360,242 @@ TEST(OpenTcpSocketFaults, FallsBackWithoutTheNoInheritFlagOnlyForItsTwoErrors) {
       EXPECT_EQ(made, closed) << "a socket made on the way is closed";
     }
   }
+}
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The request the wait makes of each socket before its connect: the
+// system's round-trip time, and no retransmission of the connection request
+// (TCP_INITIAL_RTO_UNSPECIFIED_RTT, TCP_INITIAL_RTO_NO_SYN_RETRANSMISSIONS).
+constexpr USHORT UNSPECIFIED_RTT = 0xFFFF;
+constexpr UCHAR NO_SYN_RETRANSMISSIONS = 0xFE;
+
+const std::vector<std::string_view> READINESS_SOCKET_LIFE = {"WSASocketW", "WSAIoctl", "connect", "closesocket"};
+
+milliseconds since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+}  // namespace
+
+TEST(ReadinessSockets, EachConnectFollowsARequestForNoRetransmissionsOnItsSocketAndTheProbesDoesNot) {
+  const LoopbackListener listener;
+  ASSERT_TRUE(listener.listening());
+  std::vector<std::vector<std::string_view>> lives;
+  std::vector<SocketSpy::InitialRto> requests;
+  std::vector<SOCKET> opened;
+  {
+    // The first two attempts refused, the third connected; then the probe.
+    const SocketSpy spy({"connect", 1, WSAECONNREFUSED, 2});
+    wait_until_ready(listener.port());
+    static_cast<void>(probe_online("127.0.0.1", listener.port()));
+    lives = spy.socket_lives();
+    requests = spy.initial_rto_requests();
+    opened = spy.opened();
+  }
+  ASSERT_EQ(lives.size(), 4u) << "three attempts' sockets and the probe's";
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lives[i], READINESS_SOCKET_LIFE) << "attempt " << i + 1;
+  }
+  EXPECT_EQ(std::count(lives[3].begin(), lives[3].end(), "WSAIoctl"), 0) << "the probe keeps the retransmissions";
+  EXPECT_EQ(std::count(lives[3].begin(), lives[3].end(), "connect"), 1);
+  ASSERT_EQ(requests.size(), 3u);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].socket, opened[i]);
+    EXPECT_EQ(requests[i].rtt, UNSPECIFIED_RTT);
+    EXPECT_EQ(requests[i].max_syn_retransmissions, NO_SYN_RETRANSMISSIONS);
+  }
+}
+
+TEST(ReadinessSockets, ARefusedRequestIsAskedOnceMoreWithOneRetransmissionAndOtherwiseDropped) {
+  struct Case {
+    const char* what;
+    SocketFault fault;
+    std::vector<UCHAR> asked;
+  };
+  // Windows' timing takes every request the fault leaves through.
+  const Case cases[] = {
+      {"WSAEOPNOTSUPP, as Wine answers", {"WSAIoctl", 1, WSAEOPNOTSUPP}, {NO_SYN_RETRANSMISSIONS}},
+      {"WSAEINVAL, then one taken", {"WSAIoctl", 1, WSAEINVAL}, {NO_SYN_RETRANSMISSIONS, 1}},
+      {"WSAEINVAL twice", {"WSAIoctl", 1, WSAEINVAL, 2}, {NO_SYN_RETRANSMISSIONS, 1}},
+      {"WSAENOTSOCK", {"WSAIoctl", 1, WSAENOTSOCK}, {NO_SYN_RETRANSMISSIONS}},
+  };
+  const LoopbackListener listener;
+  ASSERT_TRUE(listener.listening());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<UCHAR> asked;
+    std::vector<std::vector<std::string_view>> lives;
+    std::vector<SocketSpy::Connect> connects;
+    int pauses = 0;
+    {
+      const SocketSpy spy(c.fault, RefusalTiming::windows);
+      const SleepHook sleep_calls([&](DWORD milliseconds) {
+        ++pauses;
+        SleepHook::real(milliseconds);
+      });
+      wait_until_ready(listener.port());
+      for (const SocketSpy::InitialRto& request : spy.initial_rto_requests()) {
+        EXPECT_EQ(request.rtt, UNSPECIFIED_RTT);
+        asked.push_back(request.max_syn_retransmissions);
+      }
+      lives = spy.socket_lives();
+      connects = spy.connect_calls();
+    }
+    EXPECT_EQ(asked, c.asked);
+    std::vector<std::string_view> life = {"WSASocketW"};
+    life.insert(life.end(), c.asked.size(), "WSAIoctl");
+    life.insert(life.end(), {"connect", "closesocket"});
+    EXPECT_EQ(lives, std::vector<std::vector<std::string_view>>{life});
+    ASSERT_EQ(connects.size(), 1u) << "the connect is made all the same";
+    EXPECT_EQ(connects[0].error, 0);
+    EXPECT_EQ(pauses, 0);
+    static_cast<void>(listener.accept_within(1000));
+  }
+}
+
+// Windows' timing at the socket seam, with the product as built: the wait
+// keeps to its grid of attempts and pauses as it does under Wine.
+TEST(ReadinessUnderWindowsTiming, AMissingServerEndsTheWaitInAboutNineSecondsAndALateOneIsReachedAtTheNextAttempt) {
+  struct Case {
+    const char* what;
+    std::optional<milliseconds> listen_after;
+  };
+  const Case cases[] = {
+      {"nothing listens", std::nullopt},
+      {"listening 300 ms after the wait begins", milliseconds(300)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint16_t port = unused_loopback_port();
+    std::vector<SocketSpy::Connect> connects;
+    std::optional<std::chrono::steady_clock::time_point> listening_since;
+    milliseconds waited{};
+    {
+      const SocketSpy spy({}, RefusalTiming::windows);
+      const auto start = std::chrono::steady_clock::now();
+      const std::optional<DelayedListener> listener =
+          c.listen_after ? std::make_optional<DelayedListener>(port, *c.listen_after) : std::nullopt;
+      wait_until_ready(port);
+      waited = since(start);
+      connects = spy.connect_calls();
+      listening_since = listener ? listener->listening_since() : std::nullopt;
+    }
+    ASSERT_FALSE(connects.empty());
+    if (!c.listen_after) {
+      // 60 attempts and 60 pauses of 150 ms: 9 s, where 60 refusals of 2 s
+      // each would make it 129 s.
+      EXPECT_EQ(connects.size(), 60u);
+      EXPECT_GE(waited, milliseconds(9000 * 99 / 100));
+      EXPECT_LT(waited, milliseconds(20000));
+      continue;
+    }
+    ASSERT_TRUE(listening_since);
+    EXPECT_EQ(connects.back().error, 0) << "the last attempt connects";
+    EXPECT_GE(connects.back().start, *listening_since) << "by an attempt made after the server listened";
+    EXPECT_GE(connects.size(), 2u);
+    EXPECT_LT(waited, milliseconds(300 + 150 + 1000));
+  }
+}
+
+// The model itself, against the system's timing on Windows: a refused
+// loopback connect takes as long as the socket's retransmissions.
+TEST(ReadinessUnderWindowsTiming, ARefusalTakesAsLongAsTheRetransmissionsTheSocketAskedFor) {
+  struct Case {
+    const char* what;
+    std::optional<UCHAR> asked;
+    std::optional<milliseconds> listen_after;
+    milliseconds at_least;
+    milliseconds below;
+    int error;
+  };
+  const Case cases[] = {
+      {"none asked: about 2 s", std::nullopt, std::nullopt, milliseconds(1900), milliseconds(2800), WSAECONNREFUSED},
+      {"one: about 1 s", UCHAR{1}, std::nullopt, milliseconds(950), milliseconds(1800), WSAECONNREFUSED},
+      {"none at all: at once", NO_SYN_RETRANSMISSIONS, std::nullopt, milliseconds(0), milliseconds(400),
+       WSAECONNREFUSED},
+      {"a listener after 700 ms: reached at the resend of 1 s", std::nullopt, milliseconds(700), milliseconds(950),
+       milliseconds(1800), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint16_t port = unused_loopback_port();
+    std::vector<SocketSpy::Connect> connects;
+    {
+      const SocketSpy spy({}, RefusalTiming::windows);
+      const UniqueSocket socket = open_tcp_socket(AF_INET);
+      ASSERT_TRUE(socket);
+      if (c.asked) {
+        TCP_INITIAL_RTO_PARAMETERS parameters{UNSPECIFIED_RTT, *c.asked};
+        DWORD returned = 0;
+        ASSERT_EQ(WSAIoctl(socket.get(), SIO_TCP_INITIAL_RTO, &parameters, sizeof parameters, nullptr, 0, &returned,
+                           nullptr, nullptr),
+                  0);
+      }
+      const std::optional<DelayedListener> listener =
+          c.listen_after ? std::make_optional<DelayedListener>(port, *c.listen_after) : std::nullopt;
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(port);
+      static_cast<void>(connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address));
+      connects = spy.connect_calls();
+    }
+    ASSERT_EQ(connects.size(), 1u);
+    const auto took = std::chrono::duration_cast<milliseconds>(connects[0].end - connects[0].start);
+    EXPECT_EQ(connects[0].error, c.error);
+    EXPECT_GE(took, c.at_least);
+    EXPECT_LT(took, c.below);
+  }
+}
+
+// The probe waits for its connection at select, for two seconds and no
+// microseconds (the time-out as the system receives it), with its socket in
+// the write set, where a connection shows, and in the exception set, where
+// a refusal shows.
+TEST(ProbeFaults, WaitsForTheConnectionAtSelectForTwoSecondsInTheWriteAndExceptionSets) {
+  const SilentPeer silent;
+  ASSERT_TRUE(silent.listener.listening());
+  std::vector<SocketSpy::Select> selects;
+  std::vector<std::uint16_t> connects;
+  std::vector<SOCKET> opened;
+  {
+    const SocketSpy spy;
+    static_cast<void>(probe_online("127.0.0.1", silent.listener.port()));
+    selects = spy.selects();
+    connects = spy.connects();
+    opened = spy.opened();
+  }
+  EXPECT_EQ(connects, std::vector<std::uint16_t>{silent.listener.port()});
+  ASSERT_EQ(selects.size(), 1u) << "one wait";
+  ASSERT_EQ(opened.size(), 1u);
+  const SocketSpy::Select& wait = selects.front();
+  ASSERT_TRUE(wait.timeout);
+  EXPECT_EQ(wait.timeout->tv_sec, 2);
+  EXPECT_EQ(wait.timeout->tv_usec, 0);
+  EXPECT_FALSE(wait.readable) << "no read set";
+  EXPECT_EQ(wait.writable, std::optional(opened));
+  EXPECT_EQ(wait.failed, std::optional(opened));
+}
+
+// Windows reports a refused connect only after resending the request for
+// about 2 s, so a probe of a port that answers with a reset runs to its
+// time-out there; Wine's refusal would end it at once.
+TEST(ProbeFaults, ARefusedProbeRunsToItsTimeOutUnderWindowsTiming) {
+  const std::uint16_t port = unused_loopback_port();
+  bool answer = true;
+  int rto_requests = 0;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    const SocketSpy spy({}, RefusalTiming::windows);
+    answer = probe_online("127.0.0.1", port);
+    rto_requests = spy.calls_of("WSAIoctl");
+  }
+  const milliseconds took = since(start);
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(rto_requests, 0);
+  EXPECT_GE(took, milliseconds(1900));
+  EXPECT_LT(took, milliseconds(3000));
 }

@@ -56,3 +56,34 @@ SilentPeer::SilentPeer() {
   }
   Sleep(100);
 }
+
+DelayedListener::DelayedListener(std::uint16_t port, std::chrono::milliseconds delay) {
+  if (delay == std::chrono::milliseconds(0)) {
+    listen_on(port);
+    return;
+  }
+  thread_ = std::thread([this, port, delay] {
+    std::this_thread::sleep_for(delay);
+    listen_on(port);
+  });
+}
+
+DelayedListener::~DelayedListener() {
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+}
+
+void DelayedListener::listen_on(std::uint16_t port) {
+  // Taken first: a connect that finds it listening began after this.
+  listening_since_ = Clock::now();
+  listener_ = std::make_unique<LoopbackListener>(SOMAXCONN, port);
+  listening_.store(listener_->listening(), std::memory_order_release);
+}
+
+std::optional<DelayedListener::Clock::time_point> DelayedListener::listening_since() const {
+  if (!listening_.load(std::memory_order_acquire)) {
+    return std::nullopt;
+  }
+  return listening_since_;
+}

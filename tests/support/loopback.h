@@ -1,6 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "launcher/sockets.h"
 
@@ -33,4 +38,28 @@ struct SilentPeer {
   SilentPeer();
   LoopbackListener listener{0};
   UniqueSocket queued[4];
+};
+
+// A listener on `port` that starts listening after `delay` (at once for
+// none), on a thread of its own, and stays until the value goes.
+class DelayedListener {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  DelayedListener(std::uint16_t port, std::chrono::milliseconds delay);
+  DelayedListener(const DelayedListener&) = delete;
+  DelayedListener& operator=(const DelayedListener&) = delete;
+  ~DelayedListener();
+
+  // The time just before it started listening; none before that, or when
+  // it could not.
+  [[nodiscard]] std::optional<Clock::time_point> listening_since() const;
+
+ private:
+  void listen_on(std::uint16_t port);
+
+  std::unique_ptr<LoopbackListener> listener_;
+  std::atomic<bool> listening_{false};
+  Clock::time_point listening_since_{};
+  std::thread thread_;
 };

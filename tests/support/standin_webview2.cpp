@@ -57,6 +57,7 @@ std::map<std::wstring, std::optional<std::wstring>> standin_environment(const St
       {USER_DATA_FOLDER_VARIABLE, switches.user_data_folder},
       {STANDIN_PAGE_ENGINE_VARIABLE, switches.page_engine ? std::optional<std::wstring>(L"1") : std::nullopt},
       {RUNTIME_FOLDER_VARIABLE, switches.browser_folder},
+      {STANDIN_ELEVATED_HOST_VARIABLE, switches.elevated_host ? std::optional<std::wstring>(L"1") : std::nullopt},
   };
 }
 

@@ -28,6 +28,7 @@ struct StandInSwitches {
   std::optional<std::wstring> user_data_folder;  // WEBVIEW2_USER_DATA_FOLDER (the runtime's own)
   bool page_engine = false;                      // STANDIN_WEBVIEW2_PAGE_ENGINE
   std::optional<std::wstring> browser_folder;    // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER (the runtime's own)
+  bool elevated_host = false;                    // STANDIN_WEBVIEW2_ELEVATED_HOST
 };
 
 // The variable that names the runtime's user data folder, over the host's

@@ -21,6 +21,8 @@ using AddHandlerHook = Hook<"kernel32.dll", "AddVectoredExceptionHandler", declt
 using StackGuaranteeHook = Hook<"kernel32.dll", "SetThreadStackGuarantee", decltype(SetThreadStackGuarantee)>;
 using CreateFileHook = Hook<"kernel32.dll", "CreateFileW", decltype(CreateFileW)>;
 using FindFirstHook = Hook<"kernel32.dll", "FindFirstFileExW", decltype(FindFirstFileExW)>;
+using InformationExHook = Hook<"kernel32.dll", "GetFileInformationByHandleEx", decltype(GetFileInformationByHandleEx)>;
+using InformationHook = Hook<"kernel32.dll", "GetFileInformationByHandle", decltype(GetFileInformationByHandle)>;
 
 std::vector<std::string> thread_steps;
 
@@ -130,6 +132,58 @@ TEST(DirectoryTestFallbacks, AnOpenThatIsRefusedIsAnsweredFromTheEntry) {
     EXPECT_EQ(entry_reads, c.entry_reads);
     if (c.opens == 2 && !c.second_open_fails) {
       EXPECT_TRUE(second_open_without_following) << "the entry itself is opened, without following it";
+    }
+  }
+}
+
+TEST(DirectoryTestFallbacks, AFileSystemThatRefusesTheAttributeQueryIsAnsweredFromTheFullInformation) {
+  const TempDir root;
+  ASSERT_TRUE(make_directory(root / L"folder"));
+  ASSERT_TRUE(write_file(root / L"file", "not a folder"));
+  struct Case {
+    const char* what;
+    const wchar_t* name;
+    bool reads_as_reparse_point;  // the full information says so
+    bool full_information_fails;
+    bool directory;
+  };
+  const Case cases[] = {
+      {"a folder", L"folder", false, false, true},
+      {"a file", L"file", false, false, false},
+      {"a folder whose full information is refused too", L"folder", false, true, false},
+      {"a reparse point, whose tag cannot be had", L"folder", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int attribute_queries = 0;
+    int full_queries = 0;
+    bool directory = true;
+    {
+      const InformationExHook refused([&](HANDLE, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID, DWORD) {
+        EXPECT_EQ(kind, FileAttributeTagInfo);
+        ++attribute_queries;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      });
+      const InformationHook full([&](HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+        ++full_queries;
+        if (c.full_information_fails) {
+          SetLastError(ERROR_ACCESS_DENIED);
+          return FALSE;
+        }
+        const BOOL result = InformationHook::real(file, information);
+        if (c.reads_as_reparse_point) {
+          information->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        }
+        return result;
+      });
+      directory = is_directory(root / c.name);
+    }
+    EXPECT_EQ(directory, c.directory);
+    EXPECT_EQ(attribute_queries, 1);
+    EXPECT_EQ(full_queries, 1);
+    if (!c.full_information_fails && !c.reads_as_reparse_point) {
+      EXPECT_EQ(directory, is_directory(root / c.name)) << "the same answer as the one query's";
     }
   }
 }

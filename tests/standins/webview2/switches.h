@@ -56,6 +56,13 @@ inline constexpr wchar_t STANDIN_CONTROLLER_NEVER_COMPLETES_VARIABLE[] = L"STAND
 // with <call>").
 inline constexpr wchar_t STANDIN_CLOSE_WITH_COMPLETION_VARIABLE[] = L"STANDIN_WEBVIEW2_CLOSE_WITH_COMPLETION";
 
+// "1": the host runs elevated. Since runtime 150 the runtime then ignores
+// the WEBVIEW2_* variables: here WEBVIEW2_USER_DATA_FOLDER. The folder
+// variable is read by the loader, in the host's own process, which the rule
+// does not reach; the stand-in loader, which plays the loader too, still
+// reads it (traced "elevated host ignores WEBVIEW2_USER_DATA_FOLDER").
+inline constexpr wchar_t STANDIN_ELEVATED_HOST_VARIABLE[] = L"STANDIN_WEBVIEW2_ELEVATED_HOST";
+
 // "1": pages are loaded, run and rendered by a headless Chromium (the page
 // engine, page_engine.h) instead of being fetched once for their title.
 inline constexpr wchar_t STANDIN_PAGE_ENGINE_VARIABLE[] = L"STANDIN_WEBVIEW2_PAGE_ENGINE";

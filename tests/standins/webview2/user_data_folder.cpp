@@ -3,6 +3,7 @@
 #include "base/file_system.h"
 #include "base/module_path.h"
 #include "standin.h"
+#include "switches.h"
 
 namespace {
 
@@ -11,6 +12,11 @@ constexpr wchar_t USER_DATA_FOLDER_VARIABLE[] = L"WEBVIEW2_USER_DATA_FOLDER";
 // The folder the runtime keeps the profile in for a host's argument.
 std::wstring user_data_folder(PCWSTR argument) {
   std::wstring folder = switch_value(USER_DATA_FOLDER_VARIABLE);
+  // An elevated host's variables could be set by a standard user.
+  if (!folder.empty() && switch_value(STANDIN_ELEVATED_HOST_VARIABLE) == L"1") {
+    trace("elevated host ignores WEBVIEW2_USER_DATA_FOLDER");
+    folder.clear();
+  }
   if (folder.empty() && argument != nullptr) {
     folder = argument;
   }
