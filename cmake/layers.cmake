@@ -15,19 +15,22 @@
 # would compile.
 
 set(LUMATROVE_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_layer_includes.cmake)
+set(LUMATROVE_STANDARD_HEADERS_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_standard_headers.cmake)
 
 # lumatrove_layer_includes(<target> FOLDER <folder under src>
 #                          MAY_INCLUDE <folders...>)
 # Checks, before <target> is built, that the files of the current folder
-# include only from their own folder and MAY_INCLUDE.
+# include only from their own folder and MAY_INCLUDE, and none of the
+# standard headers the product leaves out.
 function(lumatrove_layer_includes target)
   cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "FOLDER" "MAY_INCLUDE")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.stamp)
   file(GLOB layer_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} "-DFOLDER=${LAYER_FOLDER}" "-DFILES=${layer_files}" -P ${LUMATROVE_STANDARD_HEADERS_CHECK}
     COMMAND ${CMAKE_COMMAND} "-DFOLDER=${LAYER_FOLDER}" "-DMAY_INCLUDE=${LAYER_MAY_INCLUDE}"
             "-DFILES=${layer_files}" -DSTAMP=${stamp} -P ${LUMATROVE_LAYER_CHECK}
-    DEPENDS ${layer_files} ${LUMATROVE_LAYER_CHECK}
+    DEPENDS ${layer_files} ${LUMATROVE_LAYER_CHECK} ${LUMATROVE_STANDARD_HEADERS_CHECK}
     COMMENT "Checking the includes of src/${LAYER_FOLDER}" VERBATIM)
   target_sources(${target} PRIVATE ${stamp})
 endfunction()

@@ -1,6 +1,18 @@
 # Sourced by the entry scripts: a virtual display and a Wine prefix of the
-# build tree's own, with one persistent wine server, all ended on exit.
+# build tree's own, with one persistent wine server, all ended on exit, in a
+# UTF-8 locale whatever the caller's.
 #   wine_session_start <build-dir>
+
+# Wine maps Windows file names to Linux bytes through the locale: in none, or
+# in C, a name with letters beyond ASCII cannot be made (CreateDirectoryW and
+# CreateFileW fail with error 2). Every program of the session runs in
+# C.UTF-8, which Debian's libc ships; LC_ALL outranks any other locale
+# variable the caller sets.
+wine_session_locale() {
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  [ "$(locale charmap 2>/dev/null)" = UTF-8 ] ||
+    wine_session_fail "the locale C.UTF-8 is not installed (Debian's libc-bin ships it)" /dev/null
+}
 
 # The stand-in runtime's page engine processes this session's Wine programs
 # started: Node.js adapters and Chromium browsers that carry the prefix in
@@ -79,6 +91,7 @@ wine_session_step() {
 wine_session_start() {
   local build_dir
   build_dir=$(cd "$1" && pwd)
+  wine_session_locale
   export WINEPREFIX="$build_dir/wineprefix"
   export WINEARCH=win64
   export WINEDEBUG=-all

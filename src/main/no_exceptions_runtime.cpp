@@ -25,7 +25,10 @@
 // handler and those functions are defined here, so both places reach the
 // fatal stop with the library's message. Defining the handler's pointer
 // initialised, rather than setting it when the program starts, keeps it set
-// before any code runs.
+// before any code runs. The library's own file of those functions also holds
+// std::_Xregex_error, which <regex> calls: a use of it would link that file
+// and define each of them twice, so the build refuses <regex> in the product
+// (cmake/check_standard_headers.cmake).
 
 #include <atomic>
 #include <charconv>

@@ -89,7 +89,8 @@ struct LauncherEndCase {
   std::string way;
   Act act;
   DWORD status = 0;
-  DWORD server_exit_code = CLOSED_BY_HANDLER;
+  // The server's exit code; none: the job ended it as the launcher ended.
+  std::optional<DWORD> server_exit_code = CLOSED_BY_HANDLER;
   // The installation's webview2 folder; none: there is none.
   std::optional<RuntimeFolder> runtime = RuntimeFolder::StandIn;
   // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER inherited, naming the build's
@@ -121,7 +122,7 @@ LauncherEndCase failing_creation(std::string way, std::wstring fail, CreationErr
   return {.way = std::move(way),
           .act = nothing,
           .status = 1,
-          .server_exit_code = ENDED_BY_JOB,
+          .server_exit_code = std::nullopt,
           .loader = loader,
           .fail = std::move(fail),
           .creation_error = std::move(error)};
@@ -131,10 +132,11 @@ LauncherEndCase failing_creation(std::string way, std::wstring fail, CreationErr
 std::vector<LauncherEndCase> launcher_ends() {
   std::vector<LauncherEndCase> cases;
   for (const WindowClosing& closing : window_closings()) {
-    cases.push_back({.way = closing.way,
-                     .act = [close = closing.close](HWND window, const LocalLauncher&) { return close(window); },
-                     .server_exit_code = closing.reaches_close_handler ? CLOSED_BY_HANDLER : ENDED_BY_JOB,
-                     .needs_foreground = closing.needs_foreground});
+    cases.push_back(
+        {.way = closing.way,
+         .act = [close = closing.close](HWND window, const LocalLauncher&) { return close(window); },
+         .server_exit_code = closing.reaches_close_handler ? std::optional(CLOSED_BY_HANDLER) : std::nullopt,
+         .needs_foreground = closing.needs_foreground});
   }
   cases.push_back({.way = "WM_CLOSE after the server was ended by someone else",
                    .act = end_server_then_close,
@@ -142,7 +144,7 @@ std::vector<LauncherEndCase> launcher_ends() {
   cases.push_back({.way = "TerminateProcess from outside",
                    .act = terminate_from_outside,
                    .status = STATUS_GIVEN_FROM_OUTSIDE,
-                   .server_exit_code = ENDED_BY_JOB});
+                   .server_exit_code = std::nullopt});
   // Nothing else holds a runtime in these rows: only one in the
   // installation's webview2 folder could serve.
   const std::pair<const char*, std::optional<RuntimeFolder>> runtime_folders_without_runtime[] = {
@@ -268,17 +270,23 @@ TEST(LauncherEnds, EveryWayLeavesNoServerBehindAndGivesItsStatusAndReport) {
     const ULONGLONG took_ms = GetTickCount64() - acted_at;
     EXPECT_EQ(end.status, c.status);
     EXPECT_EQ(end.server_gone, true) << "no server remains";
-    EXPECT_EQ(end.server_exit_code, c.server_exit_code);
-    ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
-    const std::string report = end.error_text.substr(run.server_line().size());
-    if (c.creation_error) {
-      // The job ends the server as the launcher's process ends, not before:
-      // under Wine its exit code (0) alone would not tell that from a
-      // termination with 0.
+    if (c.server_exit_code) {
+      EXPECT_EQ(end.server_exit_code, c.server_exit_code);
+    } else {
+      // The job ends the server as the launcher's process ends, not before.
+      // Its exit code is Wine's (ENDED_BY_JOB), which alone would not tell
+      // that from a termination with 0; Windows' is not established.
       const std::optional<ULONGLONG> launcher_exit = exit_time(run.launcher->handle());
       const std::optional<ULONGLONG> server_exit = exit_time(run.server->handle());
       ASSERT_TRUE(launcher_exit && server_exit);
       EXPECT_GE(*server_exit, *launcher_exit) << "the server ended with its launcher, not before it";
+      if (running_under_wine()) {
+        EXPECT_EQ(end.server_exit_code, ENDED_BY_JOB);
+      }
+    }
+    ASSERT_TRUE(end.error_text.starts_with(run.server_line())) << end.error_text;
+    const std::string report = end.error_text.substr(run.server_line().size());
+    if (c.creation_error) {
       EXPECT_TRUE(std::regex_match(
           report, error_report_shape(c.creation_error->kind, c.creation_error->call, c.creation_error->result)))
           << report;

@@ -50,16 +50,25 @@ class OnlineLauncher : public ::testing::Test {
 
 TEST_F(OnlineLauncher, ShowsItsWindowMaximizedActiveAndWithoutIcon) {
   start();
+  SkippedRows skipped;
   const WindowFacts facts = read_window_facts(window_);
   EXPECT_EQ(facts.title, L"LUMATROVE");
   EXPECT_TRUE(facts.visible);
   EXPECT_TRUE(facts.maximized);
-  EXPECT_TRUE(facts.foreground);
+  // A window that did not come to the foreground at its start is a fault
+  // only where the system lets the foreground be had; Windows' foreground
+  // lock may keep it with another program (a runner's console).
+  if (!facts.foreground && !foreground_available(window_)) {
+    skipped.add("in the foreground", FOREGROUND_REFUSED);
+  } else {
+    EXPECT_TRUE(facts.foreground) << "the window came to the foreground when it was shown";
+  }
   EXPECT_EQ(facts.style, 0x15CF0000u);
   EXPECT_EQ(facts.ex_style, 0x00040110u);
   EXPECT_EQ(facts.small_icon, nullptr);
   EXPECT_EQ(facts.big_icon, nullptr);
   EXPECT_TRUE(child_process_ids(launcher_->id()).empty()) << "the online path starts no server";
+  skipped.report();
 }
 
 TEST_F(OnlineLauncher, RestoredClientAreaIs1400By900LogicalPixels) {

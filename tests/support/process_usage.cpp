@@ -117,15 +117,18 @@ std::optional<std::uint64_t> schedstat_running_ns(std::string_view schedstat) { 
 
 std::optional<std::uint64_t> schedstat_times_run(std::string_view schedstat) { return schedstat_field(schedstat, 2); }
 
-std::optional<std::uint64_t> stat_start_ticks(std::string_view stat) {
-  constexpr int START_FIELD = 22;
+namespace {
+
+// A field of a /proc/<pid>/stat line, counted from 1, for a field after the
+// name in parentheses (3 or later).
+std::optional<std::string_view> stat_field(std::string_view stat, int wanted) {
   const std::size_t name_end = stat.rfind(')');
   if (name_end == std::string_view::npos) {
     return std::nullopt;
   }
   // After the name: " <field 3> <field 4> ...".
   std::size_t at = name_end + 1;
-  for (int field = 3; field <= START_FIELD; ++field) {
+  for (int field = 3; field <= wanted; ++field) {
     if (at >= stat.size() || stat[at] != ' ') {
       return std::nullopt;
     }
@@ -134,17 +137,37 @@ std::optional<std::uint64_t> stat_start_ticks(std::string_view stat) {
     if (at == std::string_view::npos) {
       at = stat.size();
     }
-    if (field == START_FIELD) {
-      std::uint64_t ticks = 0;
-      const char* const last = stat.data() + at;
-      const auto [stop, error] = std::from_chars(stat.data() + begin, last, ticks);
-      if (error != std::errc() || stop != last) {
-        return std::nullopt;
-      }
-      return ticks;
+    if (field == wanted) {
+      return stat.substr(begin, at - begin);
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> stat_start_ticks(std::string_view stat) {
+  constexpr int START_FIELD = 22;
+  const std::optional<std::string_view> field = stat_field(stat, START_FIELD);
+  if (!field) {
+    return std::nullopt;
+  }
+  std::uint64_t ticks = 0;
+  const char* const last = field->data() + field->size();
+  const auto [stop, error] = std::from_chars(field->data(), last, ticks);
+  if (error != std::errc() || stop != last) {
+    return std::nullopt;
+  }
+  return ticks;
+}
+
+std::optional<char> stat_state(std::string_view stat) {
+  constexpr int STATE_FIELD = 3;
+  const std::optional<std::string_view> field = stat_field(stat, STATE_FIELD);
+  if (!field || field->size() != 1) {
+    return std::nullopt;
+  }
+  return field->front();
 }
 
 bool nul_separated_holds(std::string_view list, std::string_view entry) {
@@ -200,7 +223,19 @@ bool same_path(std::string_view left, std::string_view right) {
          std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
 }
 
+// Whether a stat line is that of a process that runs: neither a zombie (Z)
+// nor one being removed (X).
+bool stat_of_running_process(std::string_view stat) {
+  const std::optional<char> state = stat_state(stat);
+  return state && *state != 'Z' && *state != 'X';
+}
+
 }  // namespace
+
+bool linux_process_runs(unsigned linux_process_id) {
+  const std::optional<std::string> stat = read_file(LINUX_PROC + std::to_wstring(linux_process_id) + L"\\stat");
+  return stat && stat_of_running_process(*stat);
+}
 
 std::optional<unsigned> linux_process_running(std::wstring_view program) {
   const std::string wanted = utf8_from_wide(program);
@@ -218,7 +253,10 @@ std::optional<unsigned> linux_process_running(std::wstring_view program) {
       continue;
     }
     const std::optional<std::string> stat = read_file(LINUX_PROC + name + L"\\stat");
-    const std::optional<std::uint64_t> start = stat ? stat_start_ticks(*stat) : std::nullopt;
+    if (!stat || !stat_of_running_process(*stat)) {
+      continue;
+    }
+    const std::optional<std::uint64_t> start = stat_start_ticks(*stat);
     if (start && (!latest || *start >= latest_start)) {
       latest = number_of(name);
       latest_start = *start;

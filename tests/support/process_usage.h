@@ -34,6 +34,13 @@ std::optional<double> private_memory_kib(HANDLE process);
 // started it. (The wine server opens the files, so Z:\proc\self is the
 // server's own.)
 
+// Whether a Linux process runs. One that has ended keeps its /proc entry,
+// in state Z (a zombie), until its parent collects it, or the first process
+// of its namespace when its parent has gone: where that first process
+// collects none (a container's `tail -f /dev/null`), every ended process
+// stays so. None of them runs.
+bool linux_process_runs(unsigned linux_process_id);
+
 // The Linux process id of the latest started process of this Wine prefix
 // that runs this program (its full Windows path, as started), told apart
 // from earlier copies by its start time (field 22 of /proc/<pid>/stat);
@@ -83,6 +90,10 @@ std::optional<std::uint64_t> schedstat_times_run(std::string_view schedstat);
 // Field 22 of a /proc/<pid>/stat line, the start time in clock ticks since
 // the boot; the name in parentheses (field 2) may hold spaces and ')'.
 std::optional<std::uint64_t> stat_start_ticks(std::string_view stat);
+// Field 3 of a /proc/<pid>/stat line, the process's state: 'R', 'S', 'D'...,
+// 'Z' for one that has ended and waits to be collected, 'X' for one being
+// removed.
+std::optional<char> stat_state(std::string_view stat);
 // Whether a NUL-separated list (an environment, a command line) holds this
 // entry whole.
 bool nul_separated_holds(std::string_view list, std::string_view entry);

@@ -26,9 +26,11 @@ inline constexpr wchar_t WEB_VIEW_HOST_CLASS_NAME[] = L"LumatroveWebViewHost";
 // stop), STATUS_STACK_BUFFER_OVERRUN.
 inline constexpr DWORD STATUS_FAST_FAIL = 0xC0000409;
 
-// Under Wine, the exit code of a server ended by the launcher's close
-// handler, and of one ended by the job's kill-on-close with the launcher.
+// The exit code of a server ended by the launcher's close handler.
 inline constexpr DWORD CLOSED_BY_HANDLER = 1;
+// Under Wine, the exit code of a server ended by the job's kill-on-close
+// with the launcher. Windows' is not established: elsewhere a test checks
+// only that the server ended with its launcher, not before.
 inline constexpr DWORD ENDED_BY_JOB = 0;
 
 // A path component of 100 letters: three of them make a path longer than

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/argument_quoting.h"
+#include "base/text.h"
 #include "base/unique_handle.h"
+#include "base/unique_resource.h"
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/process_usage.h"
@@ -57,22 +61,26 @@ TEST(ProcReadings, SchedstatGivesTheTimeOnAProcessorAndTheTimesRun) {
   }
 }
 
-TEST(ProcReadings, StatGivesTheStartTimeWhateverTheName) {
-  // Fields 3 to 21, then the start time (22) and more.
-  const std::string middle = " S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 ";
+TEST(ProcReadings, StatGivesTheStateAndTheStartTimeWhateverTheName) {
+  // Fields 4 to 21, then the start time (22) and more.
+  const std::string middle = " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 ";
   struct Case {
     std::string text;
+    std::optional<char> state;
     std::optional<std::uint64_t> start;
   };
   const Case cases[] = {
-      {"4242 (lumatrove.exe)" + middle + "987654 19 20\n", 987654},
-      {"4242 (a) (b c)" + middle + "55 19\n", 55},
-      {"4242 (x)" + middle + "77", 77},
-      {"4242 (x) S 1 2 3\n", std::nullopt},
-      {"4242 x" + middle + "77\n", std::nullopt},
-      {"4242 (x)" + middle + "7a 19\n", std::nullopt},
+      {"4242 (lumatrove.exe) S" + middle + "987654 19 20\n", 'S', 987654},
+      {"4242 (a) R (b c) Z" + middle + "55 19\n", 'Z', 55},
+      {"4242 (x) R" + middle + "77", 'R', 77},
+      {"4242 (x) S 1 2 3\n", 'S', std::nullopt},
+      {"4242 x S" + middle + "77\n", std::nullopt, std::nullopt},
+      {"4242 (x) S" + middle + "7a 19\n", 'S', std::nullopt},
+      {"4242 (x) SZ" + middle + "77 19\n", std::nullopt, 77},
+      {"4242 (x)", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
+    EXPECT_EQ(stat_state(c.text), c.state) << c.text;
     EXPECT_EQ(stat_start_ticks(c.text), c.start) << c.text;
   }
 }
@@ -120,10 +128,6 @@ class LinuxProcesses : public ::testing::Test {
     return found;
   }
 
-  static bool linux_process_exists(unsigned linux_process_id) {
-    return exists(L"Z:\\proc\\" + std::to_wstring(linux_process_id) + L"\\stat");
-  }
-
  private:
   TempDir folder_;
 };
@@ -143,10 +147,76 @@ TEST_F(LinuxProcesses, TheProgramsPathFindsItsLatestCopy) {
   // Ending the later copy ends the Linux process found for it; the path
   // then leads to the first copy again.
   later.reset();
-  EXPECT_TRUE(wait_until([&] { return !linux_process_exists(*later_id); }, FIND_WAIT_MS));
-  EXPECT_TRUE(linux_process_exists(*first_id));
+  EXPECT_TRUE(wait_until([&] { return !linux_process_runs(*later_id); }, FIND_WAIT_MS));
+  EXPECT_TRUE(linux_process_runs(*first_id));
   EXPECT_EQ(linux_process_running(long_running()), first_id);
   EXPECT_FALSE(linux_process_running(build_directory() + L"\\no_such_program.exe").has_value());
+}
+
+void free_from_process_heap(char* block) { HeapFree(GetProcessHeap(), 0, block); }
+using ProcessHeapText = UniqueAny<char*, &free_from_process_heap, 0>;
+
+// The Linux path of a Windows path, from Wine's kernel32 (its export
+// wine_get_unix_file_name); empty where there is none.
+std::string linux_path_of(const std::wstring& path) {
+  using Conversion = char*(CDECL*)(LPCWSTR);
+  const auto generic =
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+  const auto conversion = reinterpret_cast<Conversion>(generic);
+  const ProcessHeapText text(conversion != nullptr ? conversion(path.c_str()) : nullptr);
+  return text ? std::string(text.get()) : std::string();
+}
+
+// Starts a Linux process (Perl, which Debian always has) that forks a child
+// which ends at once, and leaves it uncollected, a zombie, while the file
+// "ids" of the folder exists. It writes "<its id> <the child's id>" there
+// first; once the file has gone (or after 30 s) it collects the child and
+// ends. Wine gives no handle to a Linux program it starts, so the process
+// ends itself; its standard streams are /dev/null, not this process's.
+bool start_zombie_parent(const std::string& linux_folder) {
+  const std::wstring program = L"Z:\\bin\\sh";
+  const std::wstring arguments[] = {
+      L"-c", L"exec /usr/bin/perl -e \"$0\" \"$@\" </dev/null >/dev/null 2>&1",
+      L"my $ids = shift() . '/ids'; my $child = fork(); exit 1 unless defined $child; exit 0 if $child == 0; "
+      L"open(my $out, '>', $ids . '.part') or exit 1; print $out $$ . ' ' . $child; close($out); "
+      L"rename($ids . '.part', $ids) or exit 1; "
+      L"for (1 .. 300) { last unless -e $ids; select(undef, undef, undef, 0.1); } waitpid($child, 0);",
+      wide_from_utf8(linux_folder)};
+  std::optional<std::wstring> command_line = compose_command_line(program, arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  // For a Linux program Wine hands back handles that name no process or
+  // thread: nothing to close.
+  return command_line && CreateProcessW(program.c_str(), command_line->data(), nullptr, nullptr, FALSE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
+}
+
+TEST_F(LinuxProcesses, AChildThatEndedUncollectedKeepsItsEntryButDoesNotRun) {
+  const TempDir folder;
+  const std::string linux_folder = linux_path_of(folder.path());
+  ASSERT_FALSE(linux_folder.empty());
+  ASSERT_TRUE(start_zombie_parent(linux_folder));
+  std::optional<std::string> ids;
+  ASSERT_TRUE(wait_until([&] { return (ids = read_file(folder / L"ids")).has_value(); }, FIND_WAIT_MS));
+  const std::size_t space = ids->find(' ');
+  ASSERT_NE(space, std::string::npos) << *ids;
+  const auto parent = static_cast<unsigned>(std::stoul(ids->substr(0, space)));
+  const auto child = static_cast<unsigned>(std::stoul(ids->substr(space + 1)));
+  const std::wstring child_stat = L"Z:\\proc\\" + std::to_wstring(child) + L"\\stat";
+
+  // The child has ended and its parent has not collected it: its entry
+  // stays, in state Z.
+  EXPECT_TRUE(wait_until([&] { return !linux_process_runs(child); }, FIND_WAIT_MS));
+  const std::optional<std::string> stat = read_file(child_stat);
+  ASSERT_TRUE(stat.has_value()) << "the ended child keeps its entry";
+  EXPECT_EQ(stat_state(*stat), 'Z') << *stat;
+  EXPECT_TRUE(linux_process_runs(parent));
+
+  // Once the file has gone, the parent collects the child and ends.
+  ASSERT_TRUE(DeleteFileW((folder / L"ids").c_str()));
+  EXPECT_TRUE(wait_until([&] { return !exists(child_stat); }, FIND_WAIT_MS)) << "its parent collects it";
+  EXPECT_TRUE(wait_until([&] { return !linux_process_runs(parent); }, FIND_WAIT_MS));
 }
 
 TEST_F(LinuxProcesses, ProcessorTimeAgreesWithTheSystemsTicksAndIsFinerThanThem) {
