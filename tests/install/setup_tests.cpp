@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -60,6 +61,16 @@ std::map<std::wstring, std::string> relative_files(const std::wstring& folder) {
     files[path.substr(folder.size() + 1)] = std::move(contents);
   }
   return files;
+}
+
+// What a test compares of files: each one's name and a hash of its
+// contents, which a failure shows instead of the programs' bytes.
+std::map<std::wstring, std::size_t> fingerprints(const std::map<std::wstring, std::string>& files) {
+  std::map<std::wstring, std::size_t> hashes;
+  for (const auto& [name, contents] : files) {
+    hashes[name] = std::hash<std::string>{}(contents);
+  }
+  return hashes;
 }
 
 // The files a setup installs: its staged files and the uninstaller.
@@ -361,7 +372,8 @@ TEST(Setup, InstallsForTheUserStartsFromTheShortcutAndUninstallsKeepingTheData) 
 
   ASSERT_EQ(profile.run_setup(FIXED, L"/S"), 0u);
   std::map<std::wstring, std::string> installed = installed_files(FIXED, folder);
-  EXPECT_EQ(relative_files(folder), installed) << "exactly the staged files and the uninstaller";
+  EXPECT_EQ(fingerprints(relative_files(folder)), fingerprints(installed))
+      << "exactly the staged files and the uninstaller";
   EXPECT_EQ(uninstall_entry(), expected_entry(FIXED.version, folder, estimated_size(installed)));
   const Shortcut shortcut = read_shortcut(start_menu_shortcut());
   EXPECT_EQ(shortcut.target, profile.installation().launcher());
@@ -433,7 +445,8 @@ TEST(Setup, AnUpgradeIsRefusedWhileTheLauncherRunsAndReplacesTheFilesOnceItIsClo
   EXPECT_EQ(profile.install(NEWER), REFUSED);
   EXPECT_EQ(profile.uninstall(), REFUSED);
   for (const auto& [name, contents] : old_files) {
-    EXPECT_EQ(read_file(folder + L"\\" + name), contents) << "changed while the launcher ran: " << name;
+    EXPECT_TRUE(read_file(folder + L"\\" + name) == contents)
+        << "changed while the launcher ran: " << utf8_from_wide(name);
   }
   EXPECT_EQ(uninstall_entry(), expected_entry(FIXED.version, folder, estimated_size(old_files)));
 
@@ -442,7 +455,7 @@ TEST(Setup, AnUpgradeIsRefusedWhileTheLauncherRunsAndReplacesTheFilesOnceItIsClo
   ASSERT_EQ(profile.install(NEWER), 0u);
   const std::map<std::wstring, std::string> new_files = installed_files(NEWER, folder);
   for (const auto& [name, contents] : new_files) {
-    EXPECT_EQ(read_file(folder + L"\\" + name), contents) << name;
+    EXPECT_TRUE(read_file(folder + L"\\" + name) == contents) << "not upgraded: " << utf8_from_wide(name);
   }
   EXPECT_NE(read_file(folder + L"\\assets\\index.html"), old_files.at(L"assets\\index.html"));
   EXPECT_EQ(uninstall_entry().value_or(std::map<std::wstring, std::wstring>{})[L"DisplayVersion"],
