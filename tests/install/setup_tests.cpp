@@ -4,6 +4,8 @@
 // Start-menu shortcut, upgraded, and removed through the uninstall entry.
 #include <windows.h>
 #include <objbase.h>
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -17,12 +19,14 @@
 #include <vector>
 
 #include "base/com_ptr.h"
+#include "base/system_function.h"
 #include "base/text.h"
 #include "base/unique_handle.h"
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/installation.h"
 #include "support/launcher_run.h"
+#include "support/system_conditions.h"
 #include "support/temp_dir.h"
 #include "support/test_constants.h"
 #include "support/webview2_trace.h"
@@ -492,6 +496,10 @@ std::wstring file_name(const std::wstring& path) { return path.substr(path.find_
 // need it; on an earlier Windows it runs nothing.
 TEST(Setup, OpensItsRuntimeToAppContainersOnWindows10) {
   SKIP_WITHOUT_TEST_SETUPS();
+  if (!running_under_wine()) {
+    GTEST_SKIP() << "Wine's own Windows version and icacls are how this test sees the command; on Windows "
+                    "Setup.ItsRuntimesFolderGrantsAppContainersReadAndExecute reads the access list itself";
+  }
   struct Case {
     const wchar_t* windows;
     bool grants;
@@ -509,6 +517,63 @@ TEST(Setup, OpensItsRuntimeToAppContainersOnWindows10) {
               test.grants ? runtime_grants(icacls.program(), profile.directory()) : std::vector<std::wstring>{});
     EXPECT_EQ(profile.uninstall(), 0u);
   }
+}
+
+// The inheritable access an explicit allow entry of the folder's access
+// list grants that group; 0 without one.
+ACCESS_MASK granted_to(const std::wstring& folder, const wchar_t* group) {
+  PACL list = nullptr;
+  UniqueAny<PSECURITY_DESCRIPTOR, &LocalFree, 0> descriptor;
+  UniqueAny<PSID, &LocalFree, 0> sid;
+  if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                            descriptor.put()) != ERROR_SUCCESS ||
+      list == nullptr || !ConvertStringSidToSidW(group, sid.put())) {
+    return 0;
+  }
+  constexpr BYTE INHERITED = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+  for (DWORD index = 0; index < list->AceCount; ++index) {
+    void* entry = nullptr;
+    if (!GetAce(list, index, &entry)) {
+      continue;
+    }
+    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+    if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && (allowed->Header.AceFlags & INHERITED) == INHERITED &&
+        EqualSid(const_cast<DWORD*>(&allowed->SidStart), sid.get())) {
+      return allowed->Mask;
+    }
+  }
+  return 0;
+}
+
+// The build number of the running Windows, as the system reports it to a
+// program without a compatibility manifest's limits.
+DWORD windows_build() {
+  const auto get_version = loaded_system_function<LONG(WINAPI*)(OSVERSIONINFOW*)>("ntdll.dll", "RtlGetVersion");
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  return get_version != nullptr && get_version(&version) == 0 && version.dwMajorVersion == 10 ? version.dwBuildNumber
+                                                                                              : 0;
+}
+
+// On Windows the grant is in the folder's access list: read and execute,
+// inherited by its files and folders, for both groups on Windows 10, none
+// added on Windows 11 (build 22000 and later).
+TEST(Setup, ItsRuntimesFolderGrantsAppContainersReadAndExecute) {
+  SKIP_WITHOUT_TEST_SETUPS();
+  if (running_under_wine()) {
+    GTEST_SKIP() << "Wine keeps no access lists to read: Setup.OpensItsRuntimeToAppContainersOnWindows10 "
+                    "checks the command instead";
+  }
+  const SetupProfile profile;
+  ASSERT_TRUE(profile.ready());
+  ASSERT_EQ(profile.install(FIXED), 0u);
+  const DWORD build = windows_build();
+  const ACCESS_MASK expected = build != 0 && build < 22000 ? FILE_GENERIC_READ | FILE_GENERIC_EXECUTE : 0;
+  for (const wchar_t* group : {L"S-1-15-2-1", L"S-1-15-2-2"}) {
+    EXPECT_EQ(granted_to(profile.directory() + L"\\webview2", group) & expected, expected)
+        << utf8_from_wide(group) << " on build " << build;
+  }
+  EXPECT_EQ(profile.uninstall(), 0u);
 }
 
 // A registered runtime version, as the runtime's distribution guide names
@@ -552,6 +617,9 @@ class RegisteredRuntime {
 // its status when the runtime stays missing.
 TEST(Setup, RunsTheBootstrapperExactlyWhenNoRuntimeIsRegistered) {
   SKIP_WITHOUT_TEST_SETUPS();
+  if (!running_under_wine()) {
+    GTEST_SKIP() << "on Windows the registry holds the machine's own runtime, which this test would remove";
+  }
   struct Case {
     const char* what;
     std::optional<RuntimeRegistration> registration;
