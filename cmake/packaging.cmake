@@ -19,6 +19,9 @@
 # under the name above, when set, and left out when empty. A set variable
 # that names nothing stops the configuration. The tests' stand-ins and
 # programs have no install rules: they are never part of an installation.
+# Two more variables are no part of it: the Evergreen runtime's
+# bootstrapper, which only the setup program carries and runs, and the
+# signing command (docs/installer.md).
 
 set(LUMATROVE_WEBVIEW2_LOADER "" CACHE FILEPATH
     "The vendor's WebView2Loader.dll (x64), installed beside lumatrove.exe (empty: the WebView2 SDK's)")

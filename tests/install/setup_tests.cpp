@@ -502,19 +502,27 @@ TEST(Setup, OpensItsRuntimeToAppContainersOnWindows10) {
   }
   struct Case {
     const wchar_t* windows;
-    bool grants;
+    const wchar_t* icacls_status;
+    size_t grants;  // how many of the two commands run
+    DWORD setup_status;
   };
-  for (const Case test : {Case{L"win10", true}, Case{L"win81", false}}) {
-    SCOPED_TRACE(utf8_from_wide(test.windows));
+  const Case cases[] = {
+      {L"win10", L"0", 2, 0}, {L"win81", L"0", 0, 0}, {L"win10", L"5", 1, RUNTIME_MISSING},  // the first grant fails
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(utf8_from_wide(test.windows) + ", icacls ends with " + utf8_from_wide(test.icacls_status));
     const SetupProfile profile;
     ASSERT_TRUE(profile.ready());
     const WindowsVersionFor windows(file_name(FIXED.program()), test.windows);
     ASSERT_TRUE(windows.set());
     const RecordedIcacls icacls(profile.installation().root() + L"\\icacls.txt");
     ASSERT_TRUE(icacls.replaced());
-    ASSERT_EQ(profile.run_setup(FIXED, L"/S /D=" + profile.directory(), icacls.environment()), 0u);
-    EXPECT_EQ(icacls.commands(),
-              test.grants ? runtime_grants(icacls.program(), profile.directory()) : std::vector<std::wstring>{});
+    std::map<std::wstring, std::wstring> environment = icacls.environment();
+    environment[L"COMMAND_RECORD_EXIT_CODE"] = test.icacls_status;
+    EXPECT_EQ(profile.run_setup(FIXED, L"/S /D=" + profile.directory(), environment), test.setup_status);
+    std::vector<std::wstring> grants = runtime_grants(icacls.program(), profile.directory());
+    grants.resize(test.grants);
+    EXPECT_EQ(icacls.commands(), grants);
     EXPECT_EQ(profile.uninstall(), 0u);
   }
 }
@@ -574,6 +582,24 @@ TEST(Setup, ItsRuntimesFolderGrantsAppContainersReadAndExecute) {
         << utf8_from_wide(group) << " on build " << build;
   }
   EXPECT_EQ(profile.uninstall(), 0u);
+}
+
+// Only the launcher of the installation holds the setup up: one of another
+// folder may run meanwhile.
+TEST(Setup, ALauncherOfAnotherFolderDoesNotHoldTheSetupUp) {
+  SKIP_WITHOUT_TEST_SETUPS();
+  const Installation elsewhere;
+  ASSERT_TRUE(elsewhere.ready());
+  LocalLauncher run(elsewhere);
+  ASSERT_TRUE(run.started());
+  const LauncherPage shown = run.wait_for_page();
+  ASSERT_NE(shown.page, nullptr);
+  const SetupProfile profile;
+  ASSERT_TRUE(profile.ready());
+  EXPECT_EQ(profile.install(FIXED), 0u);
+  EXPECT_EQ(profile.uninstall(), 0u);
+  ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));
+  EXPECT_EQ(run.end().status, 0u);
 }
 
 // A registered runtime version, as the runtime's distribution guide names
