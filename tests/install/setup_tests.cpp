@@ -40,8 +40,6 @@ constexpr wchar_t RUNTIME_PROFILE[] = L"lumatrove.exe.WebView2";
 constexpr DWORD REFUSED = 2;
 constexpr DWORD RUNTIME_MISSING = 3;
 
-std::wstring wide(std::string_view text) { return wide_from_utf8(text); }
-
 // A test setup (tests/install/CMakeLists.txt) and the files it installs.
 struct TestSetup {
   std::wstring name;
@@ -54,9 +52,9 @@ struct TestSetup {
   [[nodiscard]] std::wstring stage() const { return directory() + L"\\stage"; }
 };
 
-const TestSetup FIXED{L"fixed", wide(LUMATROVE_TEST_SETUP_VERSION)};
-const TestSetup NEWER{L"newer", wide(LUMATROVE_NEWER_TEST_SETUP_VERSION)};
-const TestSetup EVERGREEN{L"evergreen", wide(LUMATROVE_TEST_SETUP_VERSION)};
+const TestSetup FIXED{L"fixed", wide_from_utf8(LUMATROVE_TEST_SETUP_VERSION)};
+const TestSetup NEWER{L"newer", wide_from_utf8(LUMATROVE_NEWER_TEST_SETUP_VERSION)};
+const TestSetup EVERGREEN{L"evergreen", wide_from_utf8(LUMATROVE_TEST_SETUP_VERSION)};
 
 // The files below a folder, by their path relative to it.
 std::map<std::wstring, std::string> relative_files(const std::wstring& folder) {
@@ -198,7 +196,7 @@ std::optional<std::map<std::wstring, std::wstring>> uninstall_entry() {
       while (!data.empty() && (data.back() == '\r' || data.back() == ' ')) {
         data.pop_back();
       }
-      values[wide(name)] = wide(type + " " + data);
+      values[wide_from_utf8(name)] = wide_from_utf8(type + " " + data);
     }
   }
   return values;
@@ -248,6 +246,7 @@ struct Shortcut {
 
 Shortcut read_shortcut(const std::wstring& path) {
   Shortcut shortcut;
+  // The test's thread keeps COM for the rest of the program.
   static_cast<void>(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   UniqueComPtr<IShellLinkW> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
@@ -274,7 +273,7 @@ std::vector<std::wstring> recorded_commands(const std::wstring& record) {
   std::vector<std::wstring> commands;
   std::istringstream lines(read_file(record).value_or(""));
   for (std::string line; std::getline(lines, line);) {
-    commands.push_back(wide(line));
+    commands.push_back(wide_from_utf8(line));
   }
   return commands;
 }
