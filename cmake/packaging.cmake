@@ -19,6 +19,9 @@
 # under the name above, when set, and left out when empty. A set variable
 # that names nothing stops the configuration. The tests' stand-ins and
 # programs have no install rules: they are never part of an installation.
+# Two more variables are no part of it: the Evergreen runtime's
+# bootstrapper, which only the setup program carries and runs, and the
+# signing command (docs/installer.md).
 
 set(LUMATROVE_WEBVIEW2_LOADER "" CACHE FILEPATH
     "The vendor's WebView2Loader.dll (x64), installed beside lumatrove.exe (empty: the WebView2 SDK's)")
@@ -28,6 +31,10 @@ set(LUMATROVE_ASSETS "" CACHE PATH
     "Directory whose contents are installed as assets/")
 set(LUMATROVE_WEBVIEW2_RUNTIME "" CACHE PATH
     "Directory of a fixed-version WebView2 runtime, installed as webview2/ (optional)")
+set(LUMATROVE_WEBVIEW2_BOOTSTRAPPER "" CACHE FILEPATH
+    "The Evergreen WebView2 runtime's bootstrapper, which the setup runs where no runtime is installed (optional)")
+set(LUMATROVE_SIGN_COMMAND "" CACHE STRING
+    "A command (a list) that signs, in place, the file whose path is appended to it (optional)")
 
 function(lumatrove_require_existing variable kind)
   set(path "${${variable}}")
@@ -64,9 +71,46 @@ if(LUMATROVE_WEBVIEW2_RUNTIME)
 endif()
 
 # `cpack` in the build directory makes lumatrove-<version>-win64.zip, whose
-# one top-level folder is the installation directory above.
+# one top-level folder is the installation directory above, and beside it,
+# where makensis is found, the setup program lumatrove-<version>-setup.exe,
+# which installs the same files (cmake/setup/NSIS.template.in, described in
+# docs/installer.md).
+if(LUMATROVE_WEBVIEW2_BOOTSTRAPPER)
+  lumatrove_require_existing(LUMATROVE_WEBVIEW2_BOOTSTRAPPER file)
+  if(LUMATROVE_WEBVIEW2_RUNTIME)
+    message(FATAL_ERROR "LUMATROVE_WEBVIEW2_BOOTSTRAPPER is for a setup without a runtime of its own, "
+                        "and LUMATROVE_WEBVIEW2_RUNTIME names one")
+  endif()
+endif()
+find_program(LUMATROVE_MAKENSIS makensis DOC "NSIS's compiler, which makes the setup program")
 set(CPACK_GENERATOR ZIP)
+if(LUMATROVE_MAKENSIS)
+  list(APPEND CPACK_GENERATOR NSIS)
+  set(CPACK_NSIS_EXECUTABLE "${LUMATROVE_MAKENSIS}")
+else()
+  message(STATUS "No makensis: cpack makes the ZIP alone")
+endif()
 set(CPACK_PACKAGE_NAME lumatrove)
+set(CPACK_PACKAGE_VENDOR LUMATROVE)
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# The setup's own script, found by CPack's NSIS generator by its name, and
+# each generator's file name.
+list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/setup")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/setup/generator_options.cmake")
+if(LUMATROVE_WEBVIEW2_RUNTIME)
+  set(CPACK_LUMATROVE_PRIVATE_RUNTIME 1)
+else()
+  set(CPACK_LUMATROVE_PRIVATE_RUNTIME 0)
+endif()
+set(CPACK_LUMATROVE_WEBVIEW2_BOOTSTRAPPER "${LUMATROVE_WEBVIEW2_BOOTSTRAPPER}")
+
+# Signing: lumatrove.exe where each package's files are staged, before the
+# package is made; the setup and its uninstaller as makensis writes them.
+if(LUMATROVE_SIGN_COMMAND)
+  include("${CMAKE_CURRENT_LIST_DIR}/setup/sign_command.cmake")
+  lumatrove_shell_command(CPACK_LUMATROVE_SIGN_SHELL_COMMAND ${LUMATROVE_SIGN_COMMAND})
+  set(CPACK_LUMATROVE_SIGN_COMMAND "${LUMATROVE_SIGN_COMMAND}")
+  set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/setup/sign_staged_launcher.cmake")
+endif()
 include(CPack)

@@ -76,9 +76,14 @@ Installation::Installation(const InstallationOptions& options)
     : directory_(root_ / options.relative_directory),
       working_directory_(root_ / L"work"),
       local_app_data_(root_ / L"AppData\\Local") {
+  ready_ = create_directory_all(directory_) == ERROR_SUCCESS &&
+           create_directory_all(working_directory_) == ERROR_SUCCESS &&
+           create_directory_all(local_app_data_) == ERROR_SUCCESS;
+  if (!options.lay_out_files) {
+    return;
+  }
   ready_ =
-      create_directory_all(directory_) == ERROR_SUCCESS && create_directory_all(working_directory_) == ERROR_SUCCESS &&
-      create_directory_all(local_app_data_) == ERROR_SUCCESS &&
+      ready_ &&
       copy_file(options.launcher_program.empty() ? build_directory() + L"\\lumatrove.exe" : options.launcher_program,
                 launcher()) &&
       lay_out_loader(options.web_view_loader, directory_ + L"\\WebView2Loader.dll") &&

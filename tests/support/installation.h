@@ -43,6 +43,9 @@ struct InstallationOptions {
   std::vector<std::wstring> extra_files;
   // The lumatrove.exe laid out (a full path); empty: the one this build made.
   std::wstring launcher_program;
+  // Whether the files above are laid out; false leaves the installation
+  // directory empty, for a setup to install into.
+  bool lay_out_files = true;
 };
 
 // The layout for tests that start only the server, not the launcher: no
