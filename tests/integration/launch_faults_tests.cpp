@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "base/unique_handle.h"
@@ -187,13 +189,27 @@ TEST_F(LaunchFaults, CreatesTheProcessWithExactlyItsArguments) {
     SCOPED_TRACE(standard_handles ? "with standard handles" : "without standard handles");
     const StandardHandles handles(standard_handles);
     std::vector<ProcessCreation> creations;
+    std::vector<std::string> copies;
     std::optional<ServerProcess> server;
     {
       const CreateProcessHook process(record_into(creations));
+      const DuplicateHandleHook copy([&copies](HANDLE from_process, HANDLE handle, HANDLE to_process, LPHANDLE made,
+                                               DWORD access, BOOL inherit, DWORD options) {
+        copies.push_back(std::string(from_process == GetCurrentProcess() && to_process == GetCurrentProcess()
+                                         ? "within the launcher"
+                                         : "across processes") +
+                         ", access " + std::to_string(access) + ", inherit " + std::to_string(inherit) + ", options " +
+                         std::to_string(options));
+        return DuplicateHandleHook::real(from_process, handle, to_process, made, access, inherit, options);
+      });
       server = launch_server(paths_, port_);
     }
     const ServerEnd end{server};
     ASSERT_TRUE(server.has_value());
+    const std::string same_access_copy =
+        "within the launcher, access 0, inherit 1, options " + std::to_string(DUPLICATE_SAME_ACCESS);
+    EXPECT_EQ(copies, std::vector<std::string>(standard_handles ? 3 : 0, same_access_copy))
+        << "an inheritable copy of each standard handle, with the same access";
     ASSERT_EQ(creations.size(), 1u);
     const ProcessCreation& call = creations.front();
     EXPECT_EQ(call.application_name, paths_.server_exe);
