@@ -118,9 +118,9 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
     int connects;
     int pauses;
   };
-  // Written out, not READY_ATTEMPTS: a changed count must show.
+  // The expected count, not READY_ATTEMPTS: a changed count must show.
   const Case cases[] = {
-      {"nothing listens", false, 0, 60, 60},
+      {"nothing listens", false, 0, EXPECTED_READY_ATTEMPTS, EXPECTED_READY_ATTEMPTS},
       {"listening from the start", true, 0, 1, 0},
       {"accepting from the 11th attempt on", true, 10, 11, 10},
   };
@@ -155,13 +155,15 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
     EXPECT_EQ(static_cast<int>(connects.size()), c.connects);
     EXPECT_TRUE(std::all_of(connects.begin(), connects.end(), [&](std::uint16_t p) { return p == port; }));
     EXPECT_EQ(static_cast<int>(pauses.size()), c.pauses);
-    // Written out, not READY_INTERVAL: a longer or shorter pause must show.
-    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) { return pause == 150; }))
-        << "every pause is 150 ms";
+    // The expected pause, not READY_INTERVAL: a longer or shorter pause must
+    // show.
+    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) {
+      return pause == EXPECTED_READY_INTERVAL.count();
+    })) << "every pause is 150 ms";
     if (!c.listening) {
       // The full wait: all pauses, the last one included (1 % of slack for
       // the clocks), and every refusal as quick as the system's.
-      EXPECT_GE(waited, READY_ATTEMPTS * READY_INTERVAL * 99 / 100);
+      EXPECT_GE(waited, ALL_READINESS_PAUSES * 99 / 100);
       EXPECT_LT(waited, FULL_READINESS_WAIT);
     }
   }
