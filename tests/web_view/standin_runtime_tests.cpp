@@ -355,13 +355,20 @@ TEST(StandInRuntime, MakesTheUserDataFolderOrFailsTheEnvironmentsCreation) {
       {"below a file", L"", in_the_way + L"\\profile", L"", HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)},
   };
   for (const Case& c : cases) {
+    // Each row starts without the folder it expects, and removes it again:
+    // other tests of this program leave the default one behind.
+    if (!c.made.empty()) {
+      remove_tree(c.made);
+      ASSERT_EQ(GetFileAttributesW(c.made.c_str()), INVALID_FILE_ATTRIBUTES) << c.name;
+    }
     StandInSwitches switches = TracedRuntime::switches_tracing_into(folder);
     switches.user_data_folder = c.variable;
     const ScopedStandInSwitches scoped(switches);
     EXPECT_EQ(created_environment(c.argument.c_str()), c.result) << c.name;
     if (!c.made.empty()) {
-      EXPECT_NE(GetFileAttributesW(c.made.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << c.name;
       EXPECT_NE(GetFileAttributesW(c.made.c_str()), INVALID_FILE_ATTRIBUTES) << c.name;
+      EXPECT_NE(GetFileAttributesW(c.made.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << c.name;
+      remove_tree(c.made);
     }
   }
   EXPECT_EQ(GetFileAttributesW((folder / L"ignored").c_str()), INVALID_FILE_ATTRIBUTES) << "the argument was replaced";
