@@ -1,7 +1,7 @@
 // The stand-in runtime behaves as the host must expect of the real one.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <stop_token>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -418,12 +418,12 @@ TEST(StandInRuntime, ThePageEngineHonoursTheUserAgentAndScriptsOff) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const SocketLibraryUse sockets;
   ASSERT_EQ(sockets.error(), 0);
-  // Every request gets the page, until the test ends.
+  // Every request gets the page, until the test ends: the thread is asked
+  // to stop and joined when the test leaves, by a failed assertion too.
   const LoopbackListener listener;
   ASSERT_TRUE(listener.listening());
-  std::atomic<bool> serving{true};
-  std::thread server([&] {
-    while (serving) {
+  const std::jthread server([&](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
       const UniqueSocket connection = listener.accept_within(100);
       char buffer[4096];
       if (!connection || recv(connection.get(), buffer, sizeof buffer, 0) <= 0) {
@@ -470,6 +470,4 @@ TEST(StandInRuntime, ThePageEngineHonoursTheUserAgentAndScriptsOff) {
     EXPECT_EQ(to_text(calls_named(runtime.trace(), {"page"})), to_text(c.page_calls)) << c.name;
     EXPECT_EQ(runtime.objects.controller->object->Close(), S_OK) << c.name;
   }
-  serving = false;
-  server.join();
 }
