@@ -55,6 +55,16 @@ class ChildProcess {
   std::wstring error_file_;
 };
 
+// Puts a process that a test started suspended into the test program's
+// kill-on-close job, then lets its primary thread run. The job's one handle
+// closes with the test program, however it ends (returned, aborted, ended by
+// ctest's time-out), and ends every process still in it. The processes that
+// those children start break away from the job silently: IsProcessInJob on
+// a launcher's server still tells whether the launcher contained it, and a
+// contained server ends with its launcher. False when the process could not
+// be put into the job (it runs all the same).
+bool run_in_test_job(HANDLE process, HANDLE thread);
+
 // The directory that holds the test programs and everything built with them.
 std::wstring build_directory();
 
