@@ -116,6 +116,7 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     if (created.process) {
       run_in_test_job(created.process.get(), created.thread.get());
       id_ = GetProcessId(created.process.get());
+      main_thread_id_ = GetThreadId(created.thread.get());
       process_ = std::move(created.process);
     }
     return;
@@ -129,6 +130,7 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     process_.reset(created.hProcess);
     run_in_test_job(process_.get(), thread.get());
     id_ = created.dwProcessId;
+    main_thread_id_ = created.dwThreadId;
     return;
   }
   // The test sees only that it did not start; the reason goes to its output.

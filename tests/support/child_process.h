@@ -39,6 +39,8 @@ class ChildProcess {
 
   [[nodiscard]] bool started() const { return process_.valid(); }
   [[nodiscard]] DWORD id() const { return id_; }
+  // The identifier of its first thread, the one that ran its entry.
+  [[nodiscard]] DWORD main_thread_id() const { return main_thread_id_; }
   [[nodiscard]] HANDLE handle() const { return process_.get(); }
 
   // The full 32-bit exit status, or none while it still runs after the wait.
@@ -51,6 +53,7 @@ class ChildProcess {
  private:
   UniqueHandle process_;
   DWORD id_ = 0;
+  DWORD main_thread_id_ = 0;
   UniqueHandle error_reader_;
   std::wstring error_file_;
 };
