@@ -204,15 +204,19 @@ std::optional<double> wine_server_share(const std::optional<double>& during_star
 }
 
 // The wine server's processor time per second of the driver's look for a
-// window that never shows, while the minimal program idles with its own.
-std::optional<double> polling_wine_server_ms_per_s(const Installation& installation) {
-  const FloorProgram& minimal = FLOOR_PROGRAMS[MINIMAL];
-  WatchedProgram program(installation.program_options(std::wstring(minimal.file_name)));
-  if (!wait_for_shown_window(program, minimal.title, WINDOW_WAIT_MS)) {
-    note("the minimal program showed no window");
+// window that never shows, in a program that has no window (the tests'
+// long_running.exe): what the look costs before a program's first window
+// exists, most of a start.
+std::optional<double> polling_wine_server_ms_per_s() {
+  ChildOptions options;
+  options.program = build_directory() + L"\\long_running.exe";
+  WatchedProgram program(options);
+  if (!program.process().started()) {
+    note("long_running.exe did not start");
     return std::nullopt;
   }
-  Sleep(IDLE_SETTLE_MS);
+  // Its Linux process found and its threads followed, as in a start.
+  static_cast<void>(wait_for_shown_window(program, L"no window has this title", IDLE_SETTLE_MS));
   const std::optional<double> before = wine_server_processor_ms();
   const std::uint64_t started = precise_system_time();
   static_cast<void>(wait_for_shown_window(program, L"no window has this title", POLLING_SPAN_MS));
@@ -299,7 +303,7 @@ std::optional<LauncherStart> time_launcher(const Installation& installation, uns
 
 void measure_starts(const Installation& installation, int repetitions, Figures& figures) {
   for (int repetition = 0; repetition < repetitions; ++repetition) {
-    const std::optional<double> polling = polling_wine_server_ms_per_s(installation);
+    const std::optional<double> polling = polling_wine_server_ms_per_s();
     add_sample(figures.polling_wine_server_ms_per_s, polling);
     for (Figures::PerDelay& per_delay : figures.delays) {
       for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
