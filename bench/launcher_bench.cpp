@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
 #include "bench/figures.h"
 #include "bench/matched_floor.h"
 #include "bench/minimal_window.h"
@@ -68,6 +69,9 @@ constexpr DWORD IDLE_SPAN_MS = 10000;
 // How long the driver's look for a window that never shows is timed, for
 // the wine server's time that the look itself costs.
 constexpr DWORD POLLING_SPAN_MS = 1000;
+// How long the local server started on its own is left to start and listen
+// before the wine server's time is read: no look, nothing else asks.
+constexpr DWORD SERVER_START_SPAN_MS = 1000;
 
 struct Figures {
   struct PerDelay {
@@ -97,6 +101,9 @@ struct Figures {
   // The wine server's processor time per second of the driver's look for a
   // window, with nothing else starting.
   Samples polling_wine_server_ms_per_s;
+  // The wine server's processor time for the local server's start on its
+  // own, up to its listening.
+  Samples server_start_wine_server_ms;
 };
 
 // A floor program: its file name and window title, whether it shows a page
@@ -114,6 +121,7 @@ struct FloorProgram {
 };
 
 constexpr std::size_t MINIMAL = 0;
+constexpr std::size_t MATCHED = 2;
 constexpr std::array<FloorProgram, 3> FLOOR_PROGRAMS{{
     {MINIMAL_WINDOW_PROGRAM, MINIMAL_WINDOW_TITLE, false, "minimal", "", "Minimal program", "the minimal program's"},
     {WEB_VIEW_FLOOR_PROGRAM, WEB_VIEW_FLOOR_TITLE, true, "host_floor", "_host_floor", "Minimal WebView2 host",
@@ -228,6 +236,36 @@ std::optional<double> polling_wine_server_ms_per_s() {
   return (*after - *before) * 1000.0 / looked_ms;
 }
 
+// The wine server's processor time for the local server (rove.exe, a Wine
+// program too) started on its own as the launcher starts it, up to its
+// listening, less what the wine server does meanwhile with nothing started:
+// the part of the launcher's share that the server asks for itself.
+std::optional<double> server_start_wine_server_ms(const Installation& installation) {
+  const std::optional<double> quiet_before = wine_server_processor_ms();
+  Sleep(SERVER_START_SPAN_MS);
+  const std::optional<double> quiet_after = wine_server_processor_ms();
+  forget_server_record(installation);
+  static_cast<void>(create_directory_all(installation.state_dir()));
+  ChildOptions options;
+  options.program = installation.directory() + L"\\rove.exe";
+  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
+                      std::to_wstring(unused_loopback_port()) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  const std::optional<double> before = wine_server_processor_ms();
+  const ChildProcess server(options);
+  Sleep(SERVER_START_SPAN_MS);
+  const std::optional<double> after = wine_server_processor_ms();
+  const std::optional<RoveRecord> record = wait_for_rove_record_that(
+      installation.state_dir(), 0, [](const RoveRecord& written) { return written.listening_since.has_value(); });
+  if (!server.started() || !record) {
+    note("the server on its own did not listen in time");
+    return std::nullopt;
+  }
+  if (!quiet_before || !quiet_after || !before || !after) {
+    return std::nullopt;
+  }
+  return (*after - *before) - (*quiet_after - *quiet_before);
+}
+
 struct FloorStart {
   double shown_ms;
   double processor_ms;
@@ -305,6 +343,7 @@ void measure_starts(const Installation& installation, int repetitions, Figures& 
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     const std::optional<double> polling = polling_wine_server_ms_per_s();
     add_sample(figures.polling_wine_server_ms_per_s, polling);
+    add_sample(figures.server_start_wine_server_ms, server_start_wine_server_ms(installation));
     for (Figures::PerDelay& per_delay : figures.delays) {
       for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
         add_floor_start(figures.floors[floor], time_floor_program(installation, FLOOR_PROGRAMS[floor]), polling);
@@ -506,6 +545,20 @@ void print_processor_figures(const Figures& figures) {
   print_processor_figure(figures, "startup_cpu_with_wine_server",
                          "processor time up to its visible window with the wine server's",
                          &Figures::Floor::with_wine_server_ms, &Figures::PerDelay::with_wine_server_ms);
+  print_figure({"server_start_wine_server_cpu_ms", "", "ms",
+                "Wine server: processor time for the local server started on its own, up to its listening"},
+               figures.server_start_wine_server_ms);
+  // The launcher's own: its processor time and the wine server's share, less
+  // the share that its local server asks for itself.
+  const std::optional<double> launcher = median_of(at_all_delays(figures, &Figures::PerDelay::with_wine_server_ms));
+  const std::optional<double> server = median_of(figures.server_start_wine_server_ms);
+  const std::optional<double> floor = median_of(figures.floors[MATCHED].with_wine_server_ms);
+  if (launcher && server && floor && *floor > 0) {
+    print_value({"startup_cpu_with_own_wine_server_ratio_matched_floor", "delay=all", "x",
+                 "Launcher: processor time up to its visible window with the wine server's, less the local server's "
+                 "own share, to the matched floor's with the wine server's"},
+                (*launcher - *server) / *floor);
+  }
 }
 
 void print_idle_figures(const Figures& figures) {
