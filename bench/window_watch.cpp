@@ -100,7 +100,9 @@ void WatchedProgram::prepare_reading() {
     return;
   }
   if (GetTickCount64() - threads_followed_at_ >= THREAD_FOLLOW_INTERVAL_MS) {
-    clock_->follow_new_threads();
+    // Also reads each thread's time, so that one that ends before the window
+    // shows still counts with nearly all of it.
+    static_cast<void>(clock_->processor_ms());
     threads_followed_at_ = GetTickCount64();
   }
 }

@@ -23,7 +23,8 @@ class WatchedProgram {
 
   // Under Wine: looks for its Linux process until found (before that, its
   // processor time cannot be read), then now and then opens its new
-  // threads' counters, so that a reading does little more than read them.
+  // threads' counters and reads them all, so that a reading does little
+  // more than read them and a thread that ends meanwhile still counts.
   void prepare_reading();
 
   // What it has used so far; none when it cannot be queried.
