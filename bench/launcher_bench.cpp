@@ -245,6 +245,7 @@ std::optional<double> server_start_wine_server_ms(const Installation& installati
   Sleep(SERVER_START_SPAN_MS);
   const std::optional<double> quiet_after = wine_server_processor_ms();
   forget_server_record(installation);
+  // A folder that cannot be made shows as a server that does not listen.
   static_cast<void>(create_directory_all(installation.state_dir()));
   ChildOptions options;
   options.program = installation.directory() + L"\\rove.exe";
