@@ -7,7 +7,9 @@
 // calls the launcher must make on its window):
 //   - the time from the server starting to listen to the window being
 //     visible, for several listen delays of the server;
-//   - the processor time the launcher used until then;
+//   - the processor time the launcher used until then, and the wine
+//     server's processor time meanwhile (less the share of this driver's own
+//     look for the window);
 //   - the processor time it uses while its window is open and nothing happens;
 //   - its private memory at that point;
 // and the launcher's figures as ratios to each floor's ("host_floor" in the
@@ -33,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
 #include "bench/figures.h"
 #include "bench/matched_floor.h"
 #include "bench/minimal_window.h"
@@ -63,6 +66,12 @@ constexpr DWORD PAGE_WAIT_MS = 30000;
 // After the page is up: time for the first paint and the show to settle.
 constexpr DWORD IDLE_SETTLE_MS = 2000;
 constexpr DWORD IDLE_SPAN_MS = 10000;
+// How long the driver's look for a window that never shows is timed, for
+// the wine server's time that the look itself costs.
+constexpr DWORD POLLING_SPAN_MS = 1000;
+// How long the local server started on its own is left to start and listen
+// before the wine server's time is read: no look, nothing else asks.
+constexpr DWORD SERVER_START_SPAN_MS = 1000;
 
 struct Figures {
   struct PerDelay {
@@ -72,11 +81,15 @@ struct Figures {
     Samples after_connect_ms;
     Samples after_start_ms;
     Samples processor_ms;
+    Samples wine_server_ms;
+    Samples with_wine_server_ms;
   };
   // A floor program's figures.
   struct Floor {
     Samples shown_ms;
     Samples processor_ms;
+    Samples wine_server_ms;
+    Samples with_wine_server_ms;
     Samples idle_processor_ms;
     Samples private_kib;
   };
@@ -85,6 +98,12 @@ struct Figures {
   std::array<Floor, 3> floors;
   Samples idle_processor_ms;
   Samples private_kib;
+  // The wine server's processor time per second of the driver's look for a
+  // window, with nothing else starting.
+  Samples polling_wine_server_ms_per_s;
+  // The wine server's processor time for the local server's start on its
+  // own, up to its listening.
+  Samples server_start_wine_server_ms;
 };
 
 // A floor program: its file name and window title, whether it shows a page
@@ -102,6 +121,7 @@ struct FloorProgram {
 };
 
 constexpr std::size_t MINIMAL = 0;
+constexpr std::size_t MATCHED = 2;
 constexpr std::array<FloorProgram, 3> FLOOR_PROGRAMS{{
     {MINIMAL_WINDOW_PROGRAM, MINIMAL_WINDOW_TITLE, false, "minimal", "", "Minimal program", "the minimal program's"},
     {WEB_VIEW_FLOOR_PROGRAM, WEB_VIEW_FLOOR_TITLE, true, "host_floor", "_host_floor", "Minimal WebView2 host",
@@ -180,9 +200,77 @@ void end_launcher(std::optional<WatchedProgram>& launcher, const std::optional<R
   }
 }
 
+// The wine server's time during a start that was on the program's behalf:
+// all of it, less what the driver's look for the window cost it over the
+// start's length.
+std::optional<double> wine_server_share(const std::optional<double>& during_start, double start_ms,
+                                        const std::optional<double>& polling_ms_per_s) {
+  if (!during_start || !polling_ms_per_s) {
+    return std::nullopt;
+  }
+  return *during_start - *polling_ms_per_s * start_ms / 1000.0;
+}
+
+// The wine server's processor time per second of the driver's look for a
+// window that never shows, in a program that has no window (the tests'
+// long_running.exe): what the look costs before a program's first window
+// exists, most of a start.
+std::optional<double> polling_wine_server_ms_per_s() {
+  ChildOptions options;
+  options.program = build_directory() + L"\\long_running.exe";
+  WatchedProgram program(options);
+  if (!program.process().started()) {
+    note("long_running.exe did not start");
+    return std::nullopt;
+  }
+  // Its Linux process found and its threads followed, as in a start.
+  static_cast<void>(wait_for_shown_window(program, L"no window has this title", IDLE_SETTLE_MS));
+  const std::optional<double> before = wine_server_processor_ms();
+  const std::uint64_t started = precise_system_time();
+  static_cast<void>(wait_for_shown_window(program, L"no window has this title", POLLING_SPAN_MS));
+  const double looked_ms = milliseconds_between(started, precise_system_time());
+  const std::optional<double> after = wine_server_processor_ms();
+  if (!before || !after || looked_ms <= 0) {
+    return std::nullopt;
+  }
+  return (*after - *before) * 1000.0 / looked_ms;
+}
+
+// The wine server's processor time for the local server (rove.exe, a Wine
+// program too) started on its own as the launcher starts it, up to its
+// listening, less what the wine server does meanwhile with nothing started:
+// the part of the launcher's share that the server asks for itself.
+std::optional<double> server_start_wine_server_ms(const Installation& installation) {
+  const std::optional<double> quiet_before = wine_server_processor_ms();
+  Sleep(SERVER_START_SPAN_MS);
+  const std::optional<double> quiet_after = wine_server_processor_ms();
+  forget_server_record(installation);
+  // A folder that cannot be made shows as a server that does not listen.
+  static_cast<void>(create_directory_all(installation.state_dir()));
+  ChildOptions options;
+  options.program = installation.directory() + L"\\rove.exe";
+  options.arguments = L"serve \"" + installation.assets_dir() + L"\" --addr 127.0.0.1 --port " +
+                      std::to_wstring(unused_loopback_port()) + L" --state-dir \"" + installation.state_dir() + L"\"";
+  const std::optional<double> before = wine_server_processor_ms();
+  const ChildProcess server(options);
+  Sleep(SERVER_START_SPAN_MS);
+  const std::optional<double> after = wine_server_processor_ms();
+  const std::optional<RoveRecord> record = wait_for_rove_record_that(
+      installation.state_dir(), 0, [](const RoveRecord& written) { return written.listening_since.has_value(); });
+  if (!server.started() || !record) {
+    note("the server on its own did not listen in time");
+    return std::nullopt;
+  }
+  if (!quiet_before || !quiet_after || !before || !after) {
+    return std::nullopt;
+  }
+  return (*after - *before) - (*quiet_after - *quiet_before);
+}
+
 struct FloorStart {
   double shown_ms;
   double processor_ms;
+  std::optional<double> wine_server_ms;
 };
 
 std::optional<FloorStart> time_floor_program(const Installation& installation, const FloorProgram& floor) {
@@ -193,12 +281,22 @@ std::optional<FloorStart> time_floor_program(const Installation& installation, c
     note("a floor program showed no window");
     return std::nullopt;
   }
-  return FloorStart{milliseconds_between(started, shown->at), shown->processor_ms};
+  return FloorStart{milliseconds_between(started, shown->at), shown->processor_ms, shown->wine_server_ms};
 }
 
-void add_floor_start(Figures::Floor& figures, const std::optional<FloorStart>& start) {
+// The program's processor time and the wine server's on its behalf.
+std::optional<double> with_wine_server(double processor_ms, const std::optional<double>& wine_server_ms) {
+  return wine_server_ms ? std::optional(processor_ms + *wine_server_ms) : std::nullopt;
+}
+
+void add_floor_start(Figures::Floor& figures, const std::optional<FloorStart>& start,
+                     const std::optional<double>& polling_ms_per_s) {
   add_sample(figures.shown_ms, start ? std::optional(start->shown_ms) : std::nullopt);
   add_sample(figures.processor_ms, start ? std::optional(start->processor_ms) : std::nullopt);
+  const std::optional<double> server =
+      start ? wine_server_share(start->wine_server_ms, start->shown_ms, polling_ms_per_s) : std::nullopt;
+  add_sample(figures.wine_server_ms, server);
+  add_sample(figures.with_wine_server_ms, start ? with_wine_server(start->processor_ms, server) : std::nullopt);
 }
 
 struct LauncherStart {
@@ -207,6 +305,7 @@ struct LauncherStart {
   double after_connect_ms;
   double after_start_ms;
   double processor_ms;
+  std::optional<double> wine_server_ms;
 };
 
 std::optional<LauncherStart> time_launcher(const Installation& installation, unsigned server_delay_ms) {
@@ -236,16 +335,26 @@ std::optional<LauncherStart> time_launcher(const Installation& installation, uns
   return LauncherStart{milliseconds_between(*record->listening_since, shown->at),
                        milliseconds_between(*record->listening_since, *record->first_connection_at),
                        milliseconds_between(*record->first_connection_at, shown->at),
-                       milliseconds_between(started, shown->at), shown->processor_ms};
+                       milliseconds_between(started, shown->at),
+                       shown->processor_ms,
+                       shown->wine_server_ms};
 }
 
 void measure_starts(const Installation& installation, int repetitions, Figures& figures) {
   for (int repetition = 0; repetition < repetitions; ++repetition) {
+    const std::optional<double> polling = polling_wine_server_ms_per_s();
+    add_sample(figures.polling_wine_server_ms_per_s, polling);
+    add_sample(figures.server_start_wine_server_ms, server_start_wine_server_ms(installation));
     for (Figures::PerDelay& per_delay : figures.delays) {
       for (std::size_t floor = 0; floor < FLOOR_PROGRAMS.size(); ++floor) {
-        add_floor_start(figures.floors[floor], time_floor_program(installation, FLOOR_PROGRAMS[floor]));
+        add_floor_start(figures.floors[floor], time_floor_program(installation, FLOOR_PROGRAMS[floor]), polling);
       }
       const std::optional<LauncherStart> launcher = time_launcher(installation, per_delay.delay_ms);
+      const std::optional<double> server =
+          launcher ? wine_server_share(launcher->wine_server_ms, launcher->after_start_ms, polling) : std::nullopt;
+      add_sample(per_delay.wine_server_ms, server);
+      add_sample(per_delay.with_wine_server_ms,
+                 launcher ? with_wine_server(launcher->processor_ms, server) : std::nullopt);
       add_sample(per_delay.after_ready_ms, launcher ? std::optional(launcher->after_ready_ms) : std::nullopt);
       add_sample(per_delay.ready_to_connect_ms, launcher ? std::optional(launcher->ready_to_connect_ms) : std::nullopt);
       add_sample(per_delay.after_connect_ms, launcher ? std::optional(launcher->after_connect_ms) : std::nullopt);
@@ -393,27 +502,63 @@ void print_start_figures(const Figures& figures) {
   }
 }
 
-void print_processor_figures(const Figures& figures) {
-  print_floor_figures("startup_cpu_ms", "", "ms", "processor time up to its visible window", figures,
-                      &Figures::Floor::processor_ms);
-  // The launcher waits for the server without using the processor, so its
-  // starts at every delay are one sample, as many as each floor's.
+// The launcher's samples of one figure at every delay, as one. It waits for
+// the server without using the processor, so its starts at every delay are
+// one sample, as many as each floor's.
+Samples at_all_delays(const Figures& figures, Samples Figures::PerDelay::*figure) {
   Samples all_delays;
   for (const Figures::PerDelay& per_delay : figures.delays) {
-    all_delays.values.insert(all_delays.values.end(), per_delay.processor_ms.values.begin(),
-                             per_delay.processor_ms.values.end());
-    all_delays.failed += per_delay.processor_ms.failed;
+    const Samples& samples = per_delay.*figure;
+    all_delays.values.insert(all_delays.values.end(), samples.values.begin(), samples.values.end());
+    all_delays.failed += samples.failed;
   }
-  print_figure({"startup_cpu_ms", "delay=all", "ms", "Launcher: processor time up to its visible window (all delays)"},
-               all_delays);
-  print_floor_ratios("startup_cpu_ratio", "delay=all", all_delays, figures, &Figures::Floor::processor_ms);
+  return all_delays;
+}
+
+// One processor-time figure up to the visible window: each floor's, the
+// launcher's at all delays and at each, and its ratios to the floors'.
+void print_processor_figure(const Figures& figures, const std::string& name, const std::string& what,
+                            Samples Figures::Floor::*floor_figure, Samples Figures::PerDelay::*launcher_figure) {
+  print_floor_figures(name + "_ms", "", "ms", what, figures, floor_figure);
+  print_figure({name + "_ms", "delay=all", "ms", "Launcher: " + what + " (all delays)"},
+               at_all_delays(figures, launcher_figure));
+  print_floor_ratios(name + "_ratio", "delay=all", at_all_delays(figures, launcher_figure), figures, floor_figure);
   for (const Figures::PerDelay& per_delay : figures.delays) {
     const std::string delay = delay_qualifier(per_delay.delay_ms);
-    print_figure({"startup_cpu_ms", delay, "ms",
-                  "Launcher: processor time up to its visible window (server listen delay " +
-                      std::to_string(per_delay.delay_ms) + " ms)"},
-                 per_delay.processor_ms);
-    print_floor_ratios("startup_cpu_ratio", delay, per_delay.processor_ms, figures, &Figures::Floor::processor_ms);
+    print_figure({name + "_ms", delay, "ms",
+                  "Launcher: " + what + " (server listen delay " + std::to_string(per_delay.delay_ms) + " ms)"},
+                 per_delay.*launcher_figure);
+    print_floor_ratios(name + "_ratio", delay, per_delay.*launcher_figure, figures, floor_figure);
+  }
+}
+
+void print_processor_figures(const Figures& figures) {
+  print_processor_figure(figures, "startup_cpu", "processor time up to its visible window",
+                         &Figures::Floor::processor_ms, &Figures::PerDelay::processor_ms);
+  print_figure({"polling_wine_server_cpu_ms_per_s", "", "ms",
+                "Wine server: processor time per second of the driver's look for a window"},
+               figures.polling_wine_server_ms_per_s);
+  // The launcher's share holds what the server it starts (rove.exe, a Wine
+  // program too) asks of the wine server before the window shows.
+  print_processor_figure(figures, "startup_wine_server_cpu",
+                         "the wine server's processor time up to its visible window, less the driver's look",
+                         &Figures::Floor::wine_server_ms, &Figures::PerDelay::wine_server_ms);
+  print_processor_figure(figures, "startup_cpu_with_wine_server",
+                         "processor time up to its visible window with the wine server's",
+                         &Figures::Floor::with_wine_server_ms, &Figures::PerDelay::with_wine_server_ms);
+  print_figure({"server_start_wine_server_cpu_ms", "", "ms",
+                "Wine server: processor time for the local server started on its own, up to its listening"},
+               figures.server_start_wine_server_ms);
+  // The launcher's own: its processor time and the wine server's share, less
+  // the share that its local server asks for itself.
+  const std::optional<double> launcher = median_of(at_all_delays(figures, &Figures::PerDelay::with_wine_server_ms));
+  const std::optional<double> server = median_of(figures.server_start_wine_server_ms);
+  const std::optional<double> floor = median_of(figures.floors[MATCHED].with_wine_server_ms);
+  if (launcher && server && floor && *floor > 0) {
+    print_value({"startup_cpu_with_own_wine_server_ratio_matched_floor", "delay=all", "x",
+                 "Launcher: processor time up to its visible window with the wine server's, less the local server's "
+                 "own share, to the matched floor's with the wine server's"},
+                (*launcher - *server) / *floor);
   }
 }
 

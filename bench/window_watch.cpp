@@ -1,11 +1,17 @@
 #include "bench/window_watch.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "support/files.h"
 #include "support/precise_time.h"
 #include "support/system_conditions.h"
 
 namespace {
 
 constexpr DWORD CHECK_INTERVAL_MS = 1;
+// How often the wait asks whether the program has ended.
+constexpr ULONGLONG END_CHECK_INTERVAL_MS = 10;
 // How often a program's new threads are looked for while it starts.
 constexpr ULONGLONG THREAD_FOLLOW_INTERVAL_MS = 10;
 
@@ -32,15 +38,53 @@ BOOL CALLBACK match_visible_window(HWND window, LPARAM search_address) {
   return TRUE;
 }
 
-HWND visible_window_of(DWORD process_id, std::wstring_view title) {
+// Looks among the windows of the program's main thread alone: each window
+// looked at costs the wine server a request or two, and the other programs'
+// windows would make the look cost the server more than the start it times.
+HWND visible_window_of(DWORD process_id, DWORD main_thread_id, std::wstring_view title) {
   WindowSearch search{process_id, title, nullptr};
-  EnumWindows(match_visible_window, reinterpret_cast<LPARAM>(&search));
+  EnumThreadWindows(main_thread_id, match_visible_window, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// The wine server's Linux process id: the first field of Z:\proc\self\stat.
+std::optional<unsigned> wine_server_process() {
+  const std::optional<std::string> stat = read_file(L"Z:\\proc\\self\\stat");
+  if (!stat) {
+    return std::nullopt;
+  }
+  const unsigned long id = std::strtoul(stat->c_str(), nullptr, 10);
+  return id != 0 ? std::optional<unsigned>(static_cast<unsigned>(id)) : std::nullopt;
 }
 
 }  // namespace
 
-WatchedProgram::WatchedProgram(const ChildOptions& options) : program_(options.program), process_(options) {}
+std::optional<double> wine_server_processor_ms() {
+  if (!running_under_wine()) {
+    return std::nullopt;
+  }
+  static std::optional<LinuxProcessClock> clock = []() -> std::optional<LinuxProcessClock> {
+    const std::optional<unsigned> server = wine_server_process();
+    if (!server) {
+      return std::nullopt;
+    }
+    std::optional<LinuxProcessClock> made(std::in_place, *server);
+    made->follow_new_threads();
+    return made;
+  }();
+  return clock ? clock->processor_ms() : std::nullopt;
+}
+
+WatchedProgram::WatchedProgram(const ChildOptions& options)
+    : program_(options.program), wine_server_ms_at_start_(wine_server_processor_ms()), process_(options) {}
+
+std::optional<double> WatchedProgram::wine_server_ms_since_start() const {
+  const std::optional<double> now = wine_server_processor_ms();
+  if (!now || !wine_server_ms_at_start_) {
+    return std::nullopt;
+  }
+  return *now - *wine_server_ms_at_start_;
+}
 
 void WatchedProgram::prepare_reading() {
   if (!running_under_wine()) {
@@ -53,7 +97,9 @@ void WatchedProgram::prepare_reading() {
     return;
   }
   if (GetTickCount64() - threads_followed_at_ >= THREAD_FOLLOW_INTERVAL_MS) {
-    clock_->follow_new_threads();
+    // Also reads each thread's time, so that one that ends before the window
+    // shows still counts with nearly all of it.
+    static_cast<void>(clock_->processor_ms());
     threads_followed_at_ = GetTickCount64();
   }
 }
@@ -79,18 +125,26 @@ std::optional<WindowShown> wait_for_shown_window(WatchedProgram& program, std::w
   }
   const HANDLE process = program.process().handle();
   const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  ULONGLONG ended_checked_at = 0;
   while (GetTickCount64() < deadline) {
     program.prepare_reading();
-    if (const HWND window = visible_window_of(program.process().id(), title)) {
+    if (const HWND window = visible_window_of(program.process().id(), program.process().main_thread_id(), title)) {
       const std::uint64_t at = precise_system_time();
       const std::optional<ProcessUsage> usage = program.usage();
+      const std::optional<double> wine_server_ms = program.wine_server_ms_since_start();
       if (!usage) {
         return std::nullopt;
       }
-      return WindowShown{window, at, usage->processor_ms};
+      return WindowShown{window, at, usage->processor_ms, wine_server_ms};
     }
-    if (WaitForSingleObject(process, CHECK_INTERVAL_MS) == WAIT_OBJECT_0) {
-      return std::nullopt;
+    // A pause asks nothing of the wine server (Wine sleeps on the Linux
+    // side); whether the program has ended is asked only now and then.
+    Sleep(CHECK_INTERVAL_MS);
+    if (GetTickCount64() - ended_checked_at >= END_CHECK_INTERVAL_MS) {
+      if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
+        return std::nullopt;
+      }
+      ended_checked_at = GetTickCount64();
     }
   }
   return std::nullopt;

@@ -65,6 +65,9 @@ wine_session_cleanup() {
     [ "$pid" != "$$" ] && kill -9 "$pid" 2>/dev/null
   done
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  # The page engines' browser profiles: each engine removes its own as it
+  # ends, but not one ended with kill -9 above.
+  [ -n "${WINE_SESSION_BUILD_DIR:-}" ] && rm -rf "$WINE_SESSION_BUILD_DIR/engine-profiles"
   exit "$status"
 }
 
@@ -92,6 +95,7 @@ wine_session_start() {
   local build_dir
   build_dir=$(cd "$1" && pwd)
   wine_session_locale
+  WINE_SESSION_BUILD_DIR=$build_dir
   export WINEPREFIX="$build_dir/wineprefix"
   export WINEARCH=win64
   export WINEDEBUG=-all

@@ -14,7 +14,6 @@
 #include "base/file_system.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "server/readiness.h"
 #include "standins/rove/switches.h"
 #include "support/files.h"
 #include "support/http.h"
@@ -532,7 +531,7 @@ void check_setting(SettingRun& run) {
   }
   if (!run.server_starts || setting.server_exits_at_once) {
     // Nothing listens on the port: all attempts and pauses of the wait.
-    EXPECT_GE(took_ms, static_cast<ULONGLONG>(READY_ATTEMPTS * READY_INTERVAL.count()));
+    EXPECT_GE(took_ms, static_cast<ULONGLONG>(ALL_READINESS_PAUSES.count()));
   }
 
   ASSERT_TRUE(send_and_wait(shown.window, WM_CLOSE));

@@ -8,7 +8,6 @@
 
 #include "base/file_system.h"
 #include "base/text.h"
-#include "server/readiness.h"
 #include "support/files.h"
 #include "support/installation.h"
 #include "support/launcher_run.h"
@@ -116,7 +115,7 @@ TEST(NoServer, TheLauncherWaitsInFullAndGoesOnToItsWindow) {
     ASSERT_NE(page.page, nullptr) << "the window opens on the local page all the same";
     // Every attempt fails and is followed by its pause: the window cannot
     // open before all of them have passed.
-    EXPECT_GE(shown_after, READY_ATTEMPTS * READY_INTERVAL);
+    EXPECT_GE(shown_after, ALL_READINESS_PAUSES);
     EXPECT_TRUE(is_directory(installation.state_dir())) << "the directories are made before the launch";
     EXPECT_TRUE(is_directory(installation.logs_dir()));
     EXPECT_FALSE(wait_for_rove_record(installation.state_dir(), 0).has_value()) << "no server was started";

@@ -137,6 +137,8 @@ std::pair<std::uint64_t, std::string> most_runs_between(const std::map<unsigned,
 }  // namespace
 
 TEST_F(OnlineLauncher, NoThreadWakesAndNoProcessorTimeIsUsedWhileNothingHappens) {
+  // Long enough for a timer of a few seconds to fire twice.
+  constexpr DWORD IDLE_MS = 10000;
   start();
   // Its Linux process under Wine; 0 (no Linux process has it) elsewhere.
   const unsigned linux_process = running_under_wine() ? linux_process_running(installation_.launcher()).value_or(0) : 0;
@@ -146,24 +148,25 @@ TEST_F(OnlineLauncher, NoThreadWakesAndNoProcessorTimeIsUsedWhileNothingHappens)
   const std::optional<ProcessUsage> before = process_usage(launcher_->handle(), launcher_->id());
   const std::map<unsigned, std::uint64_t> runs_before =
       linux_process != 0 ? linux_thread_times_run(linux_process) : std::map<unsigned, std::uint64_t>{};
-  Sleep(5000);
+  Sleep(IDLE_MS);
   const std::map<unsigned, std::uint64_t> runs_after =
       linux_process != 0 ? linux_thread_times_run(linux_process) : std::map<unsigned, std::uint64_t>{};
   const std::optional<ProcessUsage> after = process_usage(launcher_->handle(), launcher_->id());
   ASSERT_TRUE(before && after);
   const double used_ms = after->processor_ms - before->processor_ms;
   // Wine counts processor time in 10 ms steps and shows 0 here for a
-  // blocking wait; a 16 ms timer costs about 50 ms over the same 5 s. The
-  // bound allows two steps of the system's own bookkeeping.
+  // blocking wait; a 16 ms timer costs about 50 ms over 5 s. The bound
+  // allows two steps of the system's own bookkeeping.
   EXPECT_LE(used_ms, 20.0) << "processor time used while idle";
   if (linux_process != 0) {
-    // A thread blocked in its wait is not run at all; one woken by a 100 ms
-    // timer was run about 400 times in these 5 s (each wake takes a few
-    // turns through the wine server). The bound leaves room for the odd
-    // message of the system's own, such as another test's window appearing.
+    // A thread blocked in its wait is not run at all. Each wake costs it 4
+    // runs (its turns through the wine server): a 1 s timer gave 20 runs in
+    // 5 s, a 2 s timer 12 and a 4 s timer 4. Any timer of up to 5 s fires
+    // at least twice in these 10 s, 8 runs; the bound leaves room for one
+    // message of the system's own.
     ASSERT_FALSE(runs_after.empty()) << "the threads of Linux process " << linux_process;
     const auto [most, counts] = most_runs_between(runs_before, runs_after);
-    EXPECT_LE(most, 25u) << "times each thread ran while idle (thread:times):" << counts;
+    EXPECT_LE(most, 4u) << "times each thread ran while idle (thread:times):" << counts;
   }
   ASSERT_TRUE(send_and_wait(window_, WM_CLOSE));
   expect_clean_exit();

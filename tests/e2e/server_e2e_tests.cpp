@@ -115,7 +115,7 @@ TEST(DelayedServer, TheLauncherGoesOnOnceItListens) {
   EXPECT_EQ(wait_past_startup(launcher, 30000), LauncherProgress::ShowsWindow);
   // The record is seen up to one poll after it is written.
   EXPECT_GE(since(recorded), DELAY - milliseconds(100)) << "the launcher waited for the server";
-  EXPECT_LT(since(start), READY_ATTEMPTS * READY_INTERVAL) << "and did not wait in full";
+  EXPECT_LT(since(start), ALL_READINESS_PAUSES) << "and did not wait in full";
 }
 
 TEST(Containment, TheJobIsWhatEndsTheServerWithItsLauncher) {
@@ -206,7 +206,7 @@ TEST(RoveStandIn, ServesItsAssetsUnderLumAndNothingOutside) {
   Sleep(200);
   const auto start = Clock::now();
   wait_until_ready(port);
-  EXPECT_LT(since(start), READY_INTERVAL) << "no pause";
+  EXPECT_LT(since(start), EXPECTED_READY_INTERVAL) << "no pause";
 
   struct Case {
     std::string_view target;

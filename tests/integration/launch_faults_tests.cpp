@@ -2,8 +2,12 @@
 // failed or recorded through the test program's import table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "base/unique_handle.h"
@@ -185,13 +189,27 @@ TEST_F(LaunchFaults, CreatesTheProcessWithExactlyItsArguments) {
     SCOPED_TRACE(standard_handles ? "with standard handles" : "without standard handles");
     const StandardHandles handles(standard_handles);
     std::vector<ProcessCreation> creations;
+    std::vector<std::string> copies;
     std::optional<ServerProcess> server;
     {
       const CreateProcessHook process(record_into(creations));
+      const DuplicateHandleHook copy([&copies](HANDLE from_process, HANDLE handle, HANDLE to_process, LPHANDLE made,
+                                               DWORD access, BOOL inherit, DWORD options) {
+        copies.push_back(std::string(from_process == GetCurrentProcess() && to_process == GetCurrentProcess()
+                                         ? "within the launcher"
+                                         : "across processes") +
+                         ", access " + std::to_string(access) + ", inherit " + std::to_string(inherit) + ", options " +
+                         std::to_string(options));
+        return DuplicateHandleHook::real(from_process, handle, to_process, made, access, inherit, options);
+      });
       server = launch_server(paths_, port_);
     }
     const ServerEnd end{server};
     ASSERT_TRUE(server.has_value());
+    const std::string same_access_copy =
+        "within the launcher, access 0, inherit 1, options " + std::to_string(DUPLICATE_SAME_ACCESS);
+    EXPECT_EQ(copies, std::vector<std::string>(standard_handles ? 3 : 0, same_access_copy))
+        << "an inheritable copy of each standard handle, with the same access";
     ASSERT_EQ(creations.size(), 1u);
     const ProcessCreation& call = creations.front();
     EXPECT_EQ(call.application_name, paths_.server_exe);
@@ -229,56 +247,67 @@ TEST_F(LaunchFaults, CreatesTheProcessWithExactlyItsArguments) {
   }
 }
 
-// The server's job, seen from outside: the limits the system was given for
-// the job CreateJobObjectW made, and, where the system reports them back
-// (Wine 8 reports none), the limits the job has. Its one limit is to end its
-// members when its last handle closes.
-TEST_F(LaunchFaults, TheServersJobHasTheKillOnCloseLimitAndNoOther) {
+// The server's job, seen from outside: how CreateJobObjectW was asked for
+// it, the limits the system was given for it, and, where the system reports
+// them back (Wine 8 reports none), the limits the job has. It is anonymous,
+// with default security, so that no other launcher or process can open or
+// share it, and its one limit is to end its members when its last handle
+// closes.
+TEST_F(LaunchFaults, TheServersJobIsAnonymousWithTheKillOnCloseLimitAndNoOther) {
+  struct JobRequest {
+    bool attributes;
+    bool name;
+    HANDLE made;
+  };
   struct LimitsGiven {
     HANDLE job;
     JOBOBJECTINFOCLASS kind;
-    DWORD flags;
+    DWORD length;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
   };
-  std::vector<HANDLE> jobs;
+  std::vector<JobRequest> jobs;
   std::vector<LimitsGiven> given;
   std::optional<ServerProcess> server;
   {
     const CreateJobHook creation([&jobs](LPSECURITY_ATTRIBUTES attributes, LPCWSTR name) {
       const HANDLE made = CreateJobHook::real(attributes, name);
-      jobs.push_back(made);
+      jobs.push_back({attributes != nullptr, name != nullptr, made});
       return made;
     });
-    const SetJobInformationHook setting([&given](HANDLE job, JOBOBJECTINFOCLASS kind, LPVOID information,
-                                                 DWORD length) {
-      const bool extended =
-          kind == JobObjectExtendedLimitInformation && length == sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION);
-      given.push_back(
-          {job, kind,
-           extended
-               ? static_cast<const JOBOBJECT_EXTENDED_LIMIT_INFORMATION*>(information)->BasicLimitInformation.LimitFlags
-               : 0});
-      return SetJobInformationHook::real(job, kind, information, length);
-    });
+    const SetJobInformationHook setting(
+        [&given](HANDLE job, JOBOBJECTINFOCLASS kind, LPVOID information, DWORD length) {
+          LimitsGiven call{job, kind, length, {}};
+          std::memcpy(&call.limits, information, std::min<size_t>(length, sizeof call.limits));
+          given.push_back(call);
+          return SetJobInformationHook::real(job, kind, information, length);
+        });
     server = launch_server(paths_, port_);
   }
   const ServerEnd end{server};
   ASSERT_TRUE(server.has_value());
   ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_FALSE(jobs.front().attributes) << "default security: the handle is not inherited";
+  EXPECT_FALSE(jobs.front().name) << "a named job would be shared by every launcher that opens the name";
   ASSERT_EQ(given.size(), 1u);
-  EXPECT_EQ(given.front().job, jobs.front());
+  EXPECT_EQ(given.front().job, jobs.front().made);
   EXPECT_EQ(given.front().kind, JobObjectExtendedLimitInformation);
-  EXPECT_EQ(given.front().flags, static_cast<DWORD>(JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE));
+  EXPECT_EQ(given.front().length, 144u);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION expected{};
+  expected.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  EXPECT_EQ(given.front().limits.BasicLimitInformation.LimitFlags,
+            static_cast<DWORD>(JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE));
+  EXPECT_EQ(std::memcmp(&given.front().limits, &expected, sizeof expected), 0) << "every other field is zero";
+  const HANDLE job = jobs.front().made;
   JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-  ASSERT_TRUE(QueryInformationJobObject(jobs.front(), JobObjectBasicAccountingInformation, &accounting,
-                                        sizeof accounting, nullptr));
+  ASSERT_TRUE(
+      QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr));
   EXPECT_EQ(accounting.ActiveProcesses, 1u) << "the server alone";
   SkippedRows skipped;
   if (running_under_wine()) {
     skipped.add("the limits the job reports", "Wine 8 reports no limits of a job");
   } else {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    ASSERT_TRUE(
-        QueryInformationJobObject(jobs.front(), JobObjectExtendedLimitInformation, &limits, sizeof limits, nullptr));
+    ASSERT_TRUE(QueryInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits, nullptr));
     EXPECT_EQ(limits.BasicLimitInformation.LimitFlags, static_cast<DWORD>(JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE));
   }
   skipped.report();

@@ -23,10 +23,11 @@ struct StandInServer {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION created{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &created)) {
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        nullptr, &startup, &created)) {
       return;
     }
+    run_in_test_job(created.hProcess, created.hThread);
     raw_process = created.hProcess;
     raw_thread = created.hThread;
     handles = ServerProcess{UniqueHandle(created.hProcess), UniqueHandle(created.hThread)};

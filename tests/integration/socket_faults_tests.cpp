@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -124,9 +125,9 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
     int connects;
     int pauses;
   };
-  // Written out, not READY_ATTEMPTS: a changed count must show.
+  // The expected count, not READY_ATTEMPTS: a changed count must show.
   const Case cases[] = {
-      {"nothing listens", false, 0, 60, 60},
+      {"nothing listens", false, 0, EXPECTED_READY_ATTEMPTS, EXPECTED_READY_ATTEMPTS},
       {"listening from the start", true, 0, 1, 0},
       {"accepting from the 11th attempt on", true, 10, 11, 10},
   };
@@ -161,13 +162,15 @@ TEST(ReadinessCounts, ExactlyTheAttemptsAndPausesTheServerCalledFor) {
     EXPECT_EQ(static_cast<int>(connects.size()), c.connects);
     EXPECT_TRUE(std::all_of(connects.begin(), connects.end(), [&](std::uint16_t p) { return p == port; }));
     EXPECT_EQ(static_cast<int>(pauses.size()), c.pauses);
-    // Written out, not READY_INTERVAL: a longer or shorter pause must show.
-    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) { return pause == 150; }))
-        << "every pause is 150 ms";
+    // The expected pause, not READY_INTERVAL: a longer or shorter pause must
+    // show.
+    EXPECT_TRUE(std::all_of(pauses.begin(), pauses.end(), [](DWORD pause) {
+      return pause == EXPECTED_READY_INTERVAL.count();
+    })) << "every pause is 150 ms";
     if (!c.listening) {
       // The full wait: all pauses, the last one included (1 % of slack for
       // the clocks), and every refusal as quick as the system's.
-      EXPECT_GE(waited, READY_ATTEMPTS * READY_INTERVAL * 99 / 100);
+      EXPECT_GE(waited, ALL_READINESS_PAUSES * 99 / 100);
       EXPECT_LT(waited, FULL_READINESS_WAIT);
     }
   }
@@ -230,6 +233,10 @@ TEST(ProbeFaults, OnlyTheFirstOfSeveralAddressesIsTried) {
         EXPECT_STREQ(node, "two.addresses.test");
         EXPECT_EQ(service, nullptr);
         EXPECT_EQ(hints->ai_socktype, SOCK_STREAM);
+        // Every other field of the hints is zero.
+        EXPECT_EQ(hints->ai_flags | hints->ai_family | hints->ai_protocol, 0);
+        EXPECT_EQ(hints->ai_addrlen, 0u);
+        EXPECT_TRUE(hints->ai_canonname == nullptr && hints->ai_addr == nullptr && hints->ai_next == nullptr);
         *result = two.chain();
         return 0;
       });
@@ -287,7 +294,10 @@ TEST(ProbeFaults, AFailingModeSwitchOrWaitMeansNoWithTheSocketClosed) {
 TEST(SocketLibraryDeathTest, AFailingStartIsAFatalStopWithItsMessage) {
   EXPECT_EXIT(
       {
-        const StartupHook refused(failing_with(WSASYSNOTREADY, WSASYSNOTREADY));
+        // Refused as a system that is not ready, when asked for version 2.2;
+        // another version is refused as one the system does not offer.
+        const StartupHook refused(
+            [](WORD version, LPWSADATA) { return version == MAKEWORD(2, 2) ? WSASYSNOTREADY : WSAVERNOTSUPPORTED; });
         static_cast<void>(open_tcp_socket(AF_INET));
       },
       testing::ExitedWithCode(FAST_FAIL_EXIT_CODE), "assertion failed: WSAStartup.2\\.2. returned 10091, expected 0");
@@ -598,4 +608,135 @@ TEST(ProbeFaults, ARefusedProbeRunsToItsTimeOutUnderWindowsTiming) {
   EXPECT_EQ(rto_requests, 0);
   EXPECT_GE(took, milliseconds(1900));
   EXPECT_LT(took, milliseconds(3000));
+}
+
+namespace {
+
+using BindHook = Hook<"ws2_32.dll", "bind", decltype(bind)>;
+using ListenHook = Hook<"ws2_32.dll", "listen", decltype(listen)>;
+using SelectHook = Hook<"ws2_32.dll", "select", decltype(select)>;
+using GetSockOptHook = Hook<"ws2_32.dll", "getsockopt", decltype(getsockopt)>;
+
+// An IPv4 socket address as the system was given it: its length, family,
+// host (in host byte order) and port.
+std::string described_address(const sockaddr* address, int length) {
+  const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(address);
+  return std::to_string(length) + " bytes, family " + std::to_string(ipv4->sin_family) + ", host " +
+         std::to_string(ntohl(ipv4->sin_addr.s_addr)) + ", port " + std::to_string(ntohs(ipv4->sin_port));
+}
+
+std::string loopback_address(std::uint16_t port) {
+  return "16 bytes, family 2, host " + std::to_string(INADDR_LOOPBACK) + ", port " + std::to_string(port);
+}
+
+}  // namespace
+
+// Every socket is a TCP stream of the address's family, with no protocol
+// of its own, no protocol information and no group.
+TEST(OpenTcpSocket, AsksForAStreamOfTheFamilyAndNothingElse) {
+  for (const int family : {AF_INET, AF_INET6}) {
+    SCOPED_TRACE(family);
+    std::vector<std::string> asked;
+    {
+      const SocketHook sockets(
+          [&](int given_family, int type, int protocol, LPWSAPROTOCOL_INFOW info, GROUP group, DWORD flags) {
+            asked.push_back("family " + std::to_string(given_family) + ", type " + std::to_string(type) +
+                            ", protocol " + std::to_string(protocol) +
+                            (info != nullptr ? ", protocol information" : "") + ", group " + std::to_string(group));
+            return SocketHook::real(given_family, type, protocol, info, group, flags);
+          });
+      static_cast<void>(open_tcp_socket(family));
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"family " + std::to_string(family) + ", type " +
+                                              std::to_string(SOCK_STREAM) + ", protocol 0, group 0"});
+  }
+}
+
+// The local port: bound on 127.0.0.1 port 0 in the 16-byte form, a backlog
+// of 128, and the local address read into a zero-filled buffer of 128 bytes
+// with the length set to 128.
+TEST(PortSelection, GivesTheSystemTheAddressTheBacklogAndTheBufferItsFormsFix) {
+  std::vector<std::string> bound;
+  std::vector<int> backlogs;
+  std::vector<int> lengths_given;
+  std::vector<bool> buffers_zero;
+  {
+    const BindHook binds([&](SOCKET socket, const sockaddr* address, int length) {
+      bound.push_back(described_address(address, length));
+      return BindHook::real(socket, address, length);
+    });
+    const ListenHook listens([&](SOCKET socket, int backlog) {
+      backlogs.push_back(backlog);
+      return ListenHook::real(socket, backlog);
+    });
+    const GetSockNameHook names([&](SOCKET socket, sockaddr* address, int* length) {
+      lengths_given.push_back(*length);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(address);
+      buffers_zero.push_back(std::all_of(bytes, bytes + *length, [](unsigned char byte) { return byte == 0; }));
+      return GetSockNameHook::real(socket, address, length);
+    });
+    static_cast<void>(select_local_port());
+  }
+  EXPECT_EQ(bound, std::vector<std::string>{loopback_address(0)});
+  EXPECT_EQ(backlogs, std::vector<int>{128});
+  EXPECT_EQ(lengths_given, std::vector<int>{128});
+  EXPECT_EQ(buffers_zero, std::vector<bool>{true});
+}
+
+// The readiness wait and the probe connect in the 16-byte IPv4 form of
+// 127.0.0.1 and the port.
+TEST(LoopbackConnects, GiveTheSystemTheAddressInItsIpv4Form) {
+  const LoopbackListener listener;
+  ASSERT_TRUE(listener.listening());
+  std::vector<std::string> connected;
+  {
+    const ConnectHook connects([&](SOCKET socket, const sockaddr* address, int length) {
+      connected.push_back(described_address(address, length));
+      return ConnectHook::real(socket, address, length);
+    });
+    wait_until_ready(listener.port());
+    static_cast<void>(probe_online("127.0.0.1", listener.port()));
+  }
+  EXPECT_EQ(connected, std::vector<std::string>(2, loopback_address(listener.port())));
+}
+
+// A socket that select reports in the exception set alone is judged by its
+// pending error, read as a 4-byte integer of SOL_SOCKET's SO_ERROR.
+TEST(ProbeFaults, ReadsThePendingErrorOfASocketInTheExceptionSetAsSoError) {
+  const SilentPeer silent;
+  ASSERT_TRUE(silent.listener.listening());
+  struct Case {
+    const char* what;
+    int pending_error;
+    bool answer;
+  };
+  const Case cases[] = {{"no pending error", 0, true}, {"refused", WSAECONNREFUSED, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> asked;
+    bool answer = !c.answer;
+    {
+      // The connection is reported failed at once, whatever the peer does.
+      const SelectHook waits([](int, fd_set* readable, fd_set* writable, fd_set* failed, timeval*) {
+        if (readable != nullptr) {
+          FD_ZERO(readable);
+        }
+        if (writable != nullptr) {
+          FD_ZERO(writable);
+        }
+        return failed != nullptr && failed->fd_count == 1 ? 1 : 0;
+      });
+      const GetSockOptHook options([&](SOCKET, int level, int name, char* value, int* length) {
+        asked.push_back("level " + std::to_string(level) + ", option " + std::to_string(name) + ", " +
+                        std::to_string(*length) + " bytes");
+        std::memcpy(value, &c.pending_error, sizeof c.pending_error);
+        *length = sizeof c.pending_error;
+        return 0;
+      });
+      answer = probe_online("127.0.0.1", silent.listener.port());
+    }
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(asked, std::vector<std::string>{"level " + std::to_string(SOL_SOCKET) + ", option " +
+                                              std::to_string(SO_ERROR) + ", 4 bytes"});
+  }
 }

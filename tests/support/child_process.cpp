@@ -50,7 +50,32 @@ HANDLE inheritable(HANDLE handle) {
 // crash dialog to wait on it.
 void no_crash_dialogs() { SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX); }
 
+// The job of run_in_test_job, made on first use; its handle is closed by
+// the system when the test program ends.
+HANDLE test_job() {
+  static const UniqueHandle job = [] {
+    UniqueHandle made(CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
+    if (made && !SetInformationJobObject(made.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      made.reset();
+    }
+    return made;
+  }();
+  return job.get();
+}
+
 }  // namespace
+
+bool run_in_test_job(HANDLE process, HANDLE thread) {
+  const bool assigned = test_job() != nullptr && AssignProcessToJobObject(test_job(), process);
+  if (!assigned) {
+    std::fprintf(stderr, "run_in_test_job: process %lu is not in the test's job: error %lu\n", GetProcessId(process),
+                 GetLastError());
+  }
+  ResumeThread(thread);
+  return assigned;
+}
 
 ChildProcess::ChildProcess(const ChildOptions& options) {
   no_crash_dialogs();
@@ -89,19 +114,23 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     NativeProcess created = create_process_natively(options.program, command_line, environment,
                                                     options.current_directory, error_writer.get());
     if (created.process) {
+      run_in_test_job(created.process.get(), created.thread.get());
       id_ = GetProcessId(created.process.get());
+      main_thread_id_ = GetThreadId(created.thread.get());
       process_ = std::move(created.process);
     }
     return;
   }
   PROCESS_INFORMATION created{};
-  if (CreateProcessW(options.program.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                     environment.data(),
+  if (CreateProcessW(options.program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
                      options.current_directory.empty() ? nullptr : options.current_directory.c_str(), &startup,
                      &created)) {
+    const UniqueHandle thread(created.hThread);
     process_.reset(created.hProcess);
-    CloseHandle(created.hThread);
+    run_in_test_job(process_.get(), thread.get());
     id_ = created.dwProcessId;
+    main_thread_id_ = created.dwThreadId;
     return;
   }
   // The test sees only that it did not start; the reason goes to its output.

@@ -39,6 +39,8 @@ class ChildProcess {
 
   [[nodiscard]] bool started() const { return process_.valid(); }
   [[nodiscard]] DWORD id() const { return id_; }
+  // The identifier of its first thread, the one that ran its entry.
+  [[nodiscard]] DWORD main_thread_id() const { return main_thread_id_; }
   [[nodiscard]] HANDLE handle() const { return process_.get(); }
 
   // The full 32-bit exit status, or none while it still runs after the wait.
@@ -51,9 +53,20 @@ class ChildProcess {
  private:
   UniqueHandle process_;
   DWORD id_ = 0;
+  DWORD main_thread_id_ = 0;
   UniqueHandle error_reader_;
   std::wstring error_file_;
 };
+
+// Puts a process that a test started suspended into the test program's
+// kill-on-close job, then lets its primary thread run. The job's one handle
+// closes with the test program, however it ends (returned, aborted, ended by
+// ctest's time-out), and ends every process still in it. The processes that
+// those children start break away from the job silently: IsProcessInJob on
+// a launcher's server still tells whether the launcher contained it, and a
+// contained server ends with its launcher. False when the process could not
+// be put into the job (it runs all the same).
+bool run_in_test_job(HANDLE process, HANDLE thread);
 
 // The directory that holds the test programs and everything built with them.
 std::wstring build_directory();

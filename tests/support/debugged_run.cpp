@@ -1,6 +1,7 @@
 #include "support/debugged_run.h"
 
 #include "base/unique_handle.h"
+#include "support/child_process.h"
 #include "support/test_constants.h"
 
 namespace {
@@ -23,12 +24,13 @@ DebuggedEnd run_under_debugger(const std::wstring& program, const std::wstring& 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION created{};
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
-                      nullptr, &startup, &created)) {
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                      DEBUG_ONLY_THIS_PROCESS | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
     return end;
   }
   const UniqueHandle process(created.hProcess);
   const UniqueHandle thread(created.hThread);
+  run_in_test_job(process.get(), thread.get());
   const ULONGLONG deadline = GetTickCount64() + milliseconds;
   for (;;) {
     const ULONGLONG now = GetTickCount64();

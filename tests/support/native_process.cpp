@@ -11,6 +11,7 @@ namespace {
 // hand do not declare it.
 constexpr ULONG_PTR PS_ATTRIBUTE_IMAGE_NAME = 0x20005;
 constexpr ULONG PROCESS_CREATE_FLAGS_INHERIT_HANDLES = 0x4;
+constexpr ULONG THREAD_CREATE_FLAGS_CREATE_SUSPENDED = 0x1;
 constexpr ULONG RTL_USER_PROCESS_PARAMETERS_NORMALIZED = 0x1;
 
 struct PsAttribute {
@@ -110,7 +111,8 @@ NativeProcess create_process_natively(const std::wstring& program, const std::ws
   HANDLE process = nullptr;
   HANDLE thread = nullptr;
   if (create_user_process(&process, &thread, PROCESS_ALL_ACCESS, THREAD_ALL_ACCESS, nullptr, nullptr,
-                          PROCESS_CREATE_FLAGS_INHERIT_HANDLES, 0, parameters.get(), &create_info, &attributes) != 0) {
+                          PROCESS_CREATE_FLAGS_INHERIT_HANDLES, THREAD_CREATE_FLAGS_CREATE_SUSPENDED, parameters.get(),
+                          &create_info, &attributes) != 0) {
     return {};
   }
   return NativeProcess{UniqueHandle(process), UniqueHandle(thread)};

@@ -295,16 +295,19 @@ std::map<std::wstring, std::string> LinuxProcessClock::schedstat_lines() {
 }
 
 std::optional<double> LinuxProcessClock::processor_ms() {
-  std::uint64_t total_ns = 0;
   bool any = false;
   for (const auto& [thread, line] : schedstat_lines()) {
     if (const std::optional<std::uint64_t> running = schedstat_running_ns(line)) {
-      total_ns += *running;
+      last_running_ns_[thread] = *running;
       any = true;
     }
   }
   if (!any) {
     return std::nullopt;
+  }
+  std::uint64_t total_ns = 0;
+  for (const auto& [thread, running] : last_running_ns_) {
+    total_ns += running;
   }
   return static_cast<double>(total_ns) / 1e6;
 }

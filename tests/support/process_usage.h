@@ -48,8 +48,9 @@ bool linux_process_runs(unsigned linux_process_id);
 std::optional<unsigned> linux_process_running(std::wstring_view program);
 
 // Reads the processor time of a Linux process's threads, keeping each
-// thread's schedstat open so that a reading costs one read a thread; a
-// thread that has ended no longer counts.
+// thread's schedstat open so that a reading costs one read a thread. A
+// thread that has ended counts with its time at the last reading that saw
+// it: read often enough, its time is nearly all there.
 class LinuxProcessClock {
  public:
   explicit LinuxProcessClock(unsigned linux_process_id);
@@ -58,8 +59,9 @@ class LinuxProcessClock {
   // the next reading needs not.
   void follow_new_threads();
 
-  // The time its threads have spent on a processor, in milliseconds; none
-  // when the process is gone.
+  // The time its threads have spent on a processor, in milliseconds, those
+  // that have ended with their last time read; none when the process is
+  // gone.
   std::optional<double> processor_ms();
 
   // How often each of its threads has been put on a processor so far (the
@@ -73,6 +75,8 @@ class LinuxProcessClock {
 
   std::wstring tasks_;
   std::map<std::wstring, UniqueFileHandle> threads_;
+  // Each thread's time at the last reading that saw it, in nanoseconds.
+  std::map<std::wstring, std::uint64_t> last_running_ns_;
 };
 
 // The same, read once.

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "launcher/sockets.h"
-#include "server/readiness.h"
 #include "support/import_patch.h"
 #include "support/system_conditions.h"
 
@@ -13,10 +12,20 @@
 // that must hold on both allow for the longer one.
 inline constexpr std::chrono::milliseconds LONGEST_LOOPBACK_REFUSAL{3000};
 
+// The readiness wait's attempts and pause, written out here rather than
+// taken from the launcher's READY_ATTEMPTS and READY_INTERVAL: a bound made
+// of the launcher's own constants would move with a wrong change to them.
+// `ReadinessCounts` checks the launcher's wait against these very values.
+inline constexpr int EXPECTED_READY_ATTEMPTS = 60;
+inline constexpr std::chrono::milliseconds EXPECTED_READY_INTERVAL{150};
+
+// Every pause of a readiness wait in which nothing ever listens: 9 s.
+inline constexpr std::chrono::milliseconds ALL_READINESS_PAUSES = EXPECTED_READY_ATTEMPTS * EXPECTED_READY_INTERVAL;
+
 // The longest a readiness wait takes when nothing ever listens: every
 // attempt refused, every pause taken.
 inline constexpr std::chrono::milliseconds FULL_READINESS_WAIT =
-    READY_ATTEMPTS * (READY_INTERVAL + LONGEST_LOOPBACK_REFUSAL);
+    EXPECTED_READY_ATTEMPTS * (EXPECTED_READY_INTERVAL + LONGEST_LOOPBACK_REFUSAL);
 
 // For a test on whose thread every loopback connect is meant to be refused,
 // and whose length only the system's refusal timing would stretch: where

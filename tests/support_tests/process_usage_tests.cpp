@@ -258,4 +258,33 @@ TEST_F(LinuxProcesses, ProcessorTimeAgreesWithTheSystemsTicksAndIsFinerThanThem)
   EXPECT_FALSE(LinuxProcessClock(0).processor_ms().has_value());
 }
 
+// A clock read often keeps the time of a thread that has ended; a reading
+// once afterwards no longer sees it.
+TEST_F(LinuxProcesses, AClockReadOftenKeepsTheTimeOfAThreadThatEnded) {
+  constexpr double SPENT_MS = 200;
+  const ChildProcess program = start_long_running(L"200 thread");
+  const std::optional<unsigned> linux_id = wait_for_running(long_running(), std::nullopt);
+  ASSERT_TRUE(linux_id.has_value());
+  LinuxProcessClock clock(*linux_id);
+  // The program starts the spending thread after 300 ms, and it ends once
+  // it has spent its time: read every 10 ms until its time stands still.
+  std::optional<double> followed;
+  std::optional<double> previous;
+  const ULONGLONG until = GetTickCount64() + 10000;
+  while (GetTickCount64() < until) {
+    followed = clock.processor_ms();
+    if (followed && previous && *followed >= SPENT_MS && *followed - *previous < 1.0) {
+      break;
+    }
+    previous = followed;
+    Sleep(10);
+  }
+  Sleep(100);
+  followed = clock.processor_ms();
+  const std::optional<double> once = linux_processor_ms(*linux_id);
+  ASSERT_TRUE(followed && once);
+  EXPECT_GE(*followed, SPENT_MS * 0.95) << "the ended thread's time is kept";
+  EXPECT_LT(*once, SPENT_MS * 0.5) << "a reading afterwards sees only the threads that remain";
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "base/co_task_mem_string.h"
 #include "support/allocation_spy.h"
 #include "support/expected_web_view.h"
@@ -133,4 +136,19 @@ TEST(EnvironmentOptions, TheLanguageIsTheUsersUiLanguageAsALocaleName) {
     const UserLanguageHook user_language([&c] { return c.user; });
     EXPECT_EQ(launcher_environment_options().language, c.expected) << std::hex << c.user;
   }
+}
+
+// The user's language is turned into its name with neutral names allowed,
+// into a buffer of 32 characters.
+TEST(EnvironmentOptions, TheLanguageNameIsAskedForWithItsFlagAndBuffer) {
+  using LocaleNameHook = Hook<"kernel32.dll", "LCIDToLocaleName", decltype(LCIDToLocaleName)>;
+  std::vector<std::pair<int, DWORD>> asked;
+  {
+    const LocaleNameHook names([&asked](LCID locale, LPWSTR name, int capacity, DWORD flags) {
+      asked.emplace_back(capacity, flags);
+      return LocaleNameHook::real(locale, name, capacity, flags);
+    });
+    static_cast<void>(launcher_environment_options());
+  }
+  EXPECT_EQ(asked, (std::vector<std::pair<int, DWORD>>{{32, static_cast<DWORD>(LOCALE_ALLOW_NEUTRAL_NAMES)}}));
 }

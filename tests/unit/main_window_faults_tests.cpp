@@ -312,3 +312,55 @@ TEST(MainWindowSetUp, InitialisesComAndOleOnceOnEachThread) {
         << "thread " << thread;
   }
 }
+
+// The window is created hidden with the frame's styles and the file-drop
+// style, where the system chooses, with the outer size of the inner one
+// for those styles and no menu, and without parent or menu.
+TEST(MainWindowCreation, GivesTheSystemItsStylesPositionOuterSizeAndNoParentOrMenu) {
+  using AdjustHook = Hook<"user32.dll", "AdjustWindowRectEx", decltype(AdjustWindowRectEx)>;
+  using CreateWindowHook = Hook<"user32.dll", "CreateWindowExW", decltype(CreateWindowExW)>;
+  constexpr DWORD STYLE = 0x04CF0000;     // WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS, not WS_VISIBLE
+  constexpr DWORD EX_STYLE = 0x00040110;  // WS_EX_APPWINDOW | WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES
+  std::vector<std::string> adjusted;
+  std::vector<std::string> created;
+  RECT outer{0, 0, 0, 0};
+  std::thread([&] {
+    mark_main_thread();
+    const EventLoop loop = create_event_loop();
+    const AdjustHook adjust([&](LPRECT rect, DWORD style, BOOL menu, DWORD ex_style) {
+      adjusted.push_back("rect " + std::to_string(rect->right - rect->left) + "x" +
+                         std::to_string(rect->bottom - rect->top) + ", style " + std::to_string(style) + ", menu " +
+                         std::to_string(menu) + ", ex style " + std::to_string(ex_style));
+      const BOOL result = AdjustHook::real(rect, style, menu, ex_style);
+      outer = *rect;
+      return result;
+    });
+    const CreateWindowHook create([&](DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y,
+                                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                                      LPVOID parameter) {
+      if (title != nullptr && std::wstring_view(title) == L"main window creation") {
+        created.push_back("ex style " + std::to_string(ex_style) + ", style " + std::to_string(style) + ", at " +
+                          (x == CW_USEDEFAULT && y == CW_USEDEFAULT ? "the system's place" : "a place of its own") +
+                          ", " + std::to_string(width) + "x" + std::to_string(height) +
+                          (parent != nullptr ? ", a parent" : "") + (menu != nullptr ? ", a menu" : "") +
+                          (instance == GetModuleHandleW(nullptr) ? ", the module's instance" : ", another instance"));
+      }
+      return CreateWindowHook::real(ex_style, class_name, title, style, x, y, width, height, parent, menu, instance,
+                                    parameter);
+    });
+    std::variant<MainWindow, OsError> window =
+        create_main_window(loop, WindowAttributes{L"main window creation", SIZE{640, 480}});
+    ASSERT_TRUE(std::holds_alternative<MainWindow>(window));
+    give_up_window(std::get<MainWindow>(std::move(window)));
+    dispatch_waiting();
+  }).join();
+  if (GetDpiForSystem() != 96) {
+    GTEST_SKIP() << "the inner size is scaled at this DPI";
+  }
+  EXPECT_EQ(adjusted, std::vector<std::string>{"rect 640x480, style " + std::to_string(STYLE) + ", menu 0, ex style " +
+                                               std::to_string(EX_STYLE)});
+  EXPECT_EQ(created,
+            std::vector<std::string>{"ex style " + std::to_string(EX_STYLE) + ", style " + std::to_string(STYLE) +
+                                     ", at the system's place, " + std::to_string(outer.right - outer.left) + "x" +
+                                     std::to_string(outer.bottom - outer.top) + ", the module's instance"});
+}

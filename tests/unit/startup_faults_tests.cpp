@@ -190,6 +190,86 @@ TEST(DirectoryTestFallbacks, AFileSystemThatRefusesTheAttributeQueryIsAnsweredFr
 
 namespace {
 
+using CreateDirectoryHook = Hook<"kernel32.dll", "CreateDirectoryW", decltype(CreateDirectoryW)>;
+
+// A CreateFileW call's arguments but the path, as text.
+std::string described_open(DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                           HANDLE model) {
+  return "access " + std::to_string(access) + ", share " + std::to_string(share) +
+         (security != nullptr ? ", security" : "") + ", disposition " + std::to_string(disposition) + ", flags " +
+         std::to_string(flags) + (model != nullptr ? ", template" : "");
+}
+
+}  // namespace
+
+// The directory test opens for attribute queries alone, sharing everything,
+// with the flag that opens a directory; a path it cannot access it opens
+// again without following it; a refused open reads the entry's basic
+// information by name.
+TEST(DirectoryTestArguments, AreTheOnesItsStepsFix) {
+  const TempDir root;
+  ASSERT_TRUE(make_directory(root / L"folder"));
+  const DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const std::string open = described_open(0, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const std::string open_entry = described_open(0, share_all, nullptr, OPEN_EXISTING,
+                                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  struct Case {
+    const char* what;
+    DWORD first_error;  // 0: the first open succeeds
+    std::vector<std::string> opens;
+    std::vector<std::string> entry_reads;
+  };
+  const std::string entry_read = "level " + std::to_string(FindExInfoBasic) + ", search " +
+                                 std::to_string(FindExSearchNameMatch) + ", no filter, flags 0";
+  const Case cases[] = {
+      {"opened", 0, {open}, {}},
+      {"cannot access", ERROR_CANT_ACCESS_FILE, {open, open_entry}, {}},
+      {"access denied", ERROR_ACCESS_DENIED, {open}, {entry_read}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> opens;
+    std::vector<std::string> entry_reads;
+    {
+      const CreateFileHook opening([&](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                       DWORD disposition, DWORD flags, HANDLE model) {
+        opens.push_back(described_open(access, share, security, disposition, flags, model));
+        if (opens.size() == 1 && c.first_error != 0) {
+          SetLastError(c.first_error);
+          return INVALID_HANDLE_VALUE;
+        }
+        return CreateFileHook::real(path, access, share, security, disposition, flags, model);
+      });
+      const FindFirstHook entry([&](LPCWSTR path, FINDEX_INFO_LEVELS level, LPVOID data, FINDEX_SEARCH_OPS search,
+                                    LPVOID filter, DWORD flags) {
+        entry_reads.push_back("level " + std::to_string(level) + ", search " + std::to_string(search) +
+                              (filter != nullptr ? ", a filter" : ", no filter") + ", flags " + std::to_string(flags));
+        return FindFirstHook::real(path, level, data, search, filter, flags);
+      });
+      EXPECT_TRUE(is_directory(root / L"folder"));
+    }
+    EXPECT_EQ(opens, c.opens);
+    EXPECT_EQ(entry_reads, c.entry_reads);
+  }
+}
+
+// Directories are made with the user's default security.
+TEST(DirectoryCreationArguments, GiveNoSecurityAttributes) {
+  const TempDir root;
+  std::vector<bool> with_attributes;
+  {
+    const CreateDirectoryHook creating([&](LPCWSTR path, LPSECURITY_ATTRIBUTES attributes) {
+      with_attributes.push_back(attributes != nullptr);
+      return CreateDirectoryHook::real(path, attributes);
+    });
+    EXPECT_EQ(create_directory_all(root / L"lumatrove\\state"), static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  // The directory, refused for its missing parent; the parent; the directory.
+  EXPECT_EQ(with_attributes, std::vector<bool>(3, false));
+}
+
+namespace {
+
 HRESULT WINAPI failing_get_dpi_for_monitor(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*) { return E_FAIL; }
 
 HRESULT WINAPI get_dpi_for_monitor_at_150_percent(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* x, UINT* y) {

@@ -1,8 +1,8 @@
 // The stand-in runtime behaves as the host must expect of the real one.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -357,13 +357,20 @@ TEST(StandInRuntime, MakesTheUserDataFolderOrFailsTheEnvironmentsCreation) {
       {"below a file", L"", in_the_way + L"\\profile", L"", HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS)},
   };
   for (const Case& c : cases) {
+    // Each row starts without the folder it expects, and removes it again:
+    // other tests of this program leave the default one behind.
+    if (!c.made.empty()) {
+      remove_tree(c.made);
+      ASSERT_EQ(GetFileAttributesW(c.made.c_str()), INVALID_FILE_ATTRIBUTES) << c.name;
+    }
     StandInSwitches switches = TracedRuntime::switches_tracing_into(folder);
     switches.user_data_folder = c.variable;
     const ScopedStandInSwitches scoped(switches);
     EXPECT_EQ(created_environment(c.argument.c_str()), c.result) << c.name;
     if (!c.made.empty()) {
-      EXPECT_NE(GetFileAttributesW(c.made.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << c.name;
       EXPECT_NE(GetFileAttributesW(c.made.c_str()), INVALID_FILE_ATTRIBUTES) << c.name;
+      EXPECT_NE(GetFileAttributesW(c.made.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << c.name;
+      remove_tree(c.made);
     }
   }
   EXPECT_EQ(GetFileAttributesW((folder / L"ignored").c_str()), INVALID_FILE_ATTRIBUTES) << "the argument was replaced";
@@ -413,12 +420,12 @@ TEST(StandInRuntime, ThePageEngineHonoursTheUserAgentAndScriptsOff) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const SocketLibraryUse sockets;
   ASSERT_EQ(sockets.error(), 0);
-  // Every request gets the page, until the test ends.
+  // Every request gets the page, until the test ends: the thread is asked
+  // to stop and joined when the test leaves, by a failed assertion too.
   const LoopbackListener listener;
   ASSERT_TRUE(listener.listening());
-  std::atomic<bool> serving{true};
-  std::thread server([&] {
-    while (serving) {
+  const std::jthread server([&](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
       const UniqueSocket connection = listener.accept_within(100);
       char buffer[4096];
       if (!connection || recv(connection.get(), buffer, sizeof buffer, 0) <= 0) {
@@ -465,6 +472,4 @@ TEST(StandInRuntime, ThePageEngineHonoursTheUserAgentAndScriptsOff) {
     EXPECT_EQ(to_text(calls_named(runtime.trace(), {"page"})), to_text(c.page_calls)) << c.name;
     EXPECT_EQ(runtime.objects.controller->object->Close(), S_OK) << c.name;
   }
-  serving = false;
-  server.join();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "base/text.h"
 #include "support/expected_web_view.h"
+#include "support/import_patch.h"
 #include "support/skipped_rows.h"
 #include "support/standin_webview2.h"
 #include "support/system_conditions.h"
@@ -239,6 +241,53 @@ TEST(WebViewFollowsMainWindow, BoundsMatchTheClientAreaExceptWhileMinimized) {
   follows_client_area("restored");
   SetWindowPos(window, nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
   follows_client_area("restored and resized");
+}
+
+namespace {
+
+using SetWindowPosHook = Hook<"user32.dll", "SetWindowPos", decltype(SetWindowPos)>;
+
+// A SetWindowPos call's flags, all that tells the calls apart: HWND_TOP,
+// the place in the z-order the first one asks for, is the null handle that
+// the others give.
+std::string described_placement(UINT flags) {
+  char text[32];
+  std::snprintf(text, sizeof text, "flags 0x%X", flags);
+  return text;
+}
+
+}  // namespace
+
+// The host window is put on top of the main window's children without
+// being moved, sized or activated, is fitted without a change of z-order or
+// activation, and follows a resize without being moved; every placement is
+// asynchronous.
+TEST(WebViewFollowsMainWindow, PlacesItsHostWindowWithTheFlagsOfEachStep) {
+  const TempDir temp;
+  std::vector<std::string> placements;
+  const SetWindowPosHook placing(
+      [&placements](HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
+        wchar_t class_name[64] = {};
+        GetClassNameW(window, class_name, 64);
+        if (std::wstring_view(class_name) == WEB_VIEW_HOST_CLASS) {
+          placements.push_back(described_placement(flags));
+        }
+        return SetWindowPosHook::real(window, insert_after, x, y, width, height, flags);
+      });
+  HostRun run(temp, {});
+  ASSERT_NE(run.web_view(), nullptr) << run.failure();
+  EXPECT_EQ(placements,
+            (std::vector<std::string>{
+                described_placement(SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS),
+                described_placement(SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS)}))
+      << "placed on top, then fitted";
+  placements.clear();
+  SetWindowPos(run.window.handle(), nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
+  dispatch_for(100);
+  EXPECT_EQ(
+      placements,
+      (std::vector<std::string>{described_placement(SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS)}))
+      << "sized to the resized client area";
 }
 
 TEST(WebViewFollowsMainWindow, FocusGoesIntoThePageAndMovesAreNotified) {

@@ -19,8 +19,8 @@
 #include "standin.h"
 #include "switches.h"
 
-// The engine's programs on the Linux side, set by the build (empty where
-// it found none).
+// The engine's programs and the folder of its profiles on the Linux side,
+// set by the build (empty where it found none).
 #ifndef STANDIN_NODE_PROGRAM
 #define STANDIN_NODE_PROGRAM ""
 #endif
@@ -29,6 +29,9 @@
 #endif
 #ifndef STANDIN_CHROMIUM_PROGRAM
 #define STANDIN_CHROMIUM_PROGRAM ""
+#endif
+#ifndef STANDIN_ENGINE_PROFILES
+#define STANDIN_ENGINE_PROFILES ""
 #endif
 
 namespace {
@@ -127,7 +130,8 @@ bool start_adapter(std::uint16_t port) {
                                     wide_from_utf8(STANDIN_NODE_PROGRAM),
                                     wide_from_utf8(STANDIN_PAGE_ENGINE_SCRIPT),
                                     std::to_wstring(port),
-                                    wide_from_utf8(STANDIN_CHROMIUM_PROGRAM)};
+                                    wide_from_utf8(STANDIN_CHROMIUM_PROGRAM),
+                                    wide_from_utf8(STANDIN_ENGINE_PROFILES)};
   auto command_line = compose_command_line(program, arguments);
   if (!command_line) {
     return false;

@@ -3,12 +3,14 @@
 // over the DevTools protocol on a pipe (--remote-debugging-pipe: messages on
 // fd 3 and 4, each ended by a NUL), for one environment of the runtime.
 //
-//   node page_engine.js <port> <chromium program>
+//   node page_engine.js <port> <chromium program> <profiles folder>
 //
 // It connects to the runtime on 127.0.0.1:<port>. That connection is its
 // lifeline: when it closes, however the runtime's process ended, the engine
 // kills Chromium's whole process group, removes its profile and exits. It
-// also exits when it cannot connect, and when Chromium ends by itself.
+// also exits when it cannot connect, and when Chromium ends by itself. The
+// profile is a fresh folder below <profiles folder>, which the Wine session
+// removes when it ends, for an engine ended with SIGKILL.
 //
 // The runtime sends one command a line, a JSON array [command, page, ...];
 // the engine carries them out in order and answers with lines of
@@ -31,10 +33,9 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const net = require('net');
-const os = require('os');
 const path = require('path');
 
-const [port, chromium] = process.argv.slice(2);
+const [port, chromium, profiles] = process.argv.slice(2);
 const MESSAGE_BINDING = '__standInWebMessage';
 // What the runtime gives every document before any other script: the
 // window.chrome.webview the host's scripts talk to.
@@ -45,7 +46,8 @@ const RUNTIME_SCRIPT = `(() => {
   window.chrome.webview = { postMessage: (message) => send(JSON.stringify(message)) };
 })();`;
 
-const profile = fs.mkdtempSync(path.join(fs.existsSync('/tmp') ? '/tmp' : os.tmpdir(), 'lumatrove-engine-'));
+fs.mkdirSync(profiles, { recursive: true });
+const profile = fs.mkdtempSync(path.join(profiles, 'lumatrove-engine-'));
 let browser = null;
 let ending = false;
 
