@@ -44,13 +44,13 @@
 #include "launcher/probe.h"
 #include "server/readiness.h"
 #include "standins/rove/switches.h"
-#include "support/installation.h"
-#include "support/loopback.h"
-#include "support/online_service.h"
-#include "support/precise_time.h"
-#include "support/process_usage.h"
-#include "support/standin_webview2.h"
-#include "support/window_driver.h"
+#include "support/benchmarks/precise_time.h"
+#include "support/benchmarks/process_usage.h"
+#include "support/launcher/installation.h"
+#include "support/launcher/loopback.h"
+#include "support/launcher/online_service.h"
+#include "support/web_view/standin_webview2.h"
+#include "support/windows/window_driver.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "bench/figures.h"
 #include "launcher/probe.h"
 #include "launcher/sockets.h"
-#include "support/loopback.h"
+#include "support/launcher/loopback.h"
 
 namespace {
 

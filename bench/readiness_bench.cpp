@@ -1,6 +1,6 @@
 // Times the readiness wait, called in this process, under Windows' timing of
 // a refused loopback connect (the socket seam's model, RefusalTiming::windows
-// in tests/support/socket_spy.h): against a loopback server that starts
+// in tests/support/seam/socket_spy.h): against a loopback server that starts
 // listening 100 ms, 300 ms or 1 s after the wait begins, and one that never
 // does; each with the wait's request for no SYN retransmissions taken, and
 // without it (the request refused with WSAEOPNOTSUPP, as by a system that
@@ -17,8 +17,8 @@
 #include "bench/figures.h"
 #include "launcher/sockets.h"
 #include "server/readiness.h"
-#include "support/loopback.h"
-#include "support/socket_spy.h"
+#include "support/launcher/loopback.h"
+#include "support/seam/socket_spy.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/files.h"
-#include "support/precise_time.h"
-#include "support/system_conditions.h"
+#include "support/benchmarks/precise_time.h"
+#include "support/system/files.h"
+#include "support/system/system_conditions.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "support/child_process.h"
-#include "support/process_usage.h"
+#include "support/benchmarks/process_usage.h"
+#include "support/processes/child_process.h"
 
 // A program the benchmark runs. Under Wine its processor time is read from
-// its Linux process at a nanosecond's resolution (support/process_usage.h);
+// its Linux process at a nanosecond's resolution (support/benchmarks/process_usage.h);
 // elsewhere the system's own figure serves. One copy of a program runs at a
 // time, so that its path names its process (the latest started copy).
 class WatchedProgram {

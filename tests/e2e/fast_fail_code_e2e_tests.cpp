@@ -2,9 +2,9 @@
 // application exit (7), as a debugger sees it.
 #include <gtest/gtest.h>
 
-#include "support/child_process.h"
-#include "support/debugged_run.h"
-#include "support/test_constants.h"
+#include "support/processes/child_process.h"
+#include "support/processes/debugged_run.h"
+#include "support/system/test_constants.h"
 
 TEST(FatalStop, FastFailsWithTheFatalApplicationExitCode) {
   const DebuggedEnd end = run_under_debugger(build_directory() + L"\\report_child.exe", L"fatal", START_WAIT_MS);

@@ -8,16 +8,16 @@
 
 #include "base/file_system.h"
 #include "base/text.h"
-#include "support/files.h"
-#include "support/installation.h"
-#include "support/launcher_run.h"
-#include "support/local_start.h"
-#include "support/online_service.h"
-#include "support/refusal.h"
-#include "support/skipped_rows.h"
-#include "support/system_conditions.h"
-#include "support/test_constants.h"
-#include "support/window_driver.h"
+#include "support/launcher/installation.h"
+#include "support/launcher/launcher_run.h"
+#include "support/launcher/local_start.h"
+#include "support/launcher/online_service.h"
+#include "support/launcher/refusal.h"
+#include "support/system/files.h"
+#include "support/system/skipped_rows.h"
+#include "support/system/system_conditions.h"
+#include "support/system/test_constants.h"
+#include "support/windows/window_driver.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <utility>
 
-#include "support/installation.h"
-#include "support/online_service.h"
-#include "support/process_usage.h"
-#include "support/skipped_rows.h"
-#include "support/system_conditions.h"
-#include "support/test_constants.h"
-#include "support/window_closings.h"
-#include "support/window_driver.h"
+#include "support/benchmarks/process_usage.h"
+#include "support/launcher/installation.h"
+#include "support/launcher/online_service.h"
+#include "support/system/skipped_rows.h"
+#include "support/system/system_conditions.h"
+#include "support/system/test_constants.h"
+#include "support/windows/window_closings.h"
+#include "support/windows/window_driver.h"
 
 namespace {
 

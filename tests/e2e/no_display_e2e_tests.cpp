@@ -5,12 +5,12 @@
 #include <regex>
 #include <string>
 
-#include "support/installation.h"
-#include "support/launcher_run.h"
-#include "support/local_start.h"
-#include "support/online_service.h"
-#include "support/system_conditions.h"
-#include "support/test_constants.h"
+#include "support/launcher/installation.h"
+#include "support/launcher/launcher_run.h"
+#include "support/launcher/local_start.h"
+#include "support/launcher/online_service.h"
+#include "support/system/system_conditions.h"
+#include "support/system/test_constants.h"
 
 namespace {
 

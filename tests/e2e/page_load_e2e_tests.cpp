@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/installation.h"
-#include "support/launcher_run.h"
-#include "support/local_start.h"
-#include "support/test_constants.h"
-#include "support/webview2_trace.h"
-#include "support/window_driver.h"
+#include "support/launcher/installation.h"
+#include "support/launcher/launcher_run.h"
+#include "support/launcher/local_start.h"
+#include "support/system/test_constants.h"
+#include "support/web_view/webview2_trace.h"
+#include "support/windows/window_driver.h"
 
 TEST(LauncherPageLoad, ThePageShownComesFromTheServerThisLauncherStarted) {
   LocalStart start;

@@ -2,11 +2,11 @@
 
 #include <regex>
 
-#include "support/child_process.h"
-#include "support/debugged_run.h"
-#include "support/system_conditions.h"
-#include "support/system_description.h"
-#include "support/test_constants.h"
+#include "support/processes/child_process.h"
+#include "support/processes/debugged_run.h"
+#include "support/system/system_conditions.h"
+#include "support/system/system_description.h"
+#include "support/system/test_constants.h"
 
 namespace {
 

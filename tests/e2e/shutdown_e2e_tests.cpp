@@ -5,12 +5,12 @@
 // kill-on-close 0.
 #include <gtest/gtest.h>
 
-#include "support/installation.h"
-#include "support/launcher_run.h"
-#include "support/local_start.h"
-#include "support/online_service.h"
-#include "support/test_constants.h"
-#include "support/window_driver.h"
+#include "support/launcher/installation.h"
+#include "support/launcher/launcher_run.h"
+#include "support/launcher/local_start.h"
+#include "support/launcher/online_service.h"
+#include "support/system/test_constants.h"
+#include "support/windows/window_driver.h"
 
 // The window shows while the web view is being created (each completion of
 // the stand-in runtime held back); a close request then ends the creation's

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "support/child_process.h"
-#include "support/test_constants.h"
+#include "support/processes/child_process.h"
+#include "support/system/test_constants.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "support/installation.h"
+#include "support/launcher/installation.h"
 
 namespace {
 

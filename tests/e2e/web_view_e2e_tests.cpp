@@ -7,18 +7,18 @@
 #include <algorithm>
 #include <memory>
 
-#include "support/expected_web_view.h"
-#include "support/files.h"
-#include "support/installation.h"
-#include "support/launcher_run.h"
-#include "support/local_start.h"
-#include "support/online_service.h"
-#include "support/skipped_rows.h"
-#include "support/system_conditions.h"
-#include "support/test_constants.h"
-#include "support/test_window.h"
-#include "support/webview2_trace.h"
-#include "support/window_driver.h"
+#include "support/launcher/installation.h"
+#include "support/launcher/launcher_run.h"
+#include "support/launcher/local_start.h"
+#include "support/launcher/online_service.h"
+#include "support/system/files.h"
+#include "support/system/skipped_rows.h"
+#include "support/system/system_conditions.h"
+#include "support/system/test_constants.h"
+#include "support/web_view/expected_web_view.h"
+#include "support/web_view/webview2_trace.h"
+#include "support/windows/test_window.h"
+#include "support/windows/window_driver.h"
 #include "window/web_view/web_view.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "base/unique_handle.h"
 #include "server/launch.h"
 #include "server/readiness.h"
-#include "support/import_patch.h"
-#include "support/installation.h"
-#include "support/loopback.h"
-#include "support/server_end.h"
-#include "support/skipped_rows.h"
-#include "support/system_conditions.h"
+#include "support/launcher/installation.h"
+#include "support/launcher/loopback.h"
+#include "support/launcher/server_end.h"
+#include "support/seam/import_patch.h"
+#include "support/system/skipped_rows.h"
+#include "support/system/system_conditions.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "base/text.h"
 #include "server/launch.h"
 #include "server/readiness.h"
-#include "support/current_directory.h"
-#include "support/files.h"
-#include "support/installation.h"
-#include "support/loopback.h"
-#include "support/server_end.h"
-#include "support/skipped_rows.h"
-#include "support/system_conditions.h"
+#include "support/launcher/installation.h"
+#include "support/launcher/loopback.h"
+#include "support/launcher/server_end.h"
+#include "support/system/current_directory.h"
+#include "support/system/files.h"
+#include "support/system/skipped_rows.h"
+#include "support/system/system_conditions.h"
 
 TEST(ApplicationName, MakesOnlyRelativePathsAbsolute) {
   using namespace std::string_literals;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "server/port_selection.h"
-#include "support/loopback.h"
+#include "support/launcher/loopback.h"
 
 TEST(SelectLocalPort, GivesASystemAssignedPortThatNothingHolds) {
   for (int run = 0; run < 3; ++run) {

@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "launcher/probe.h"
-#include "support/import_patch.h"
-#include "support/loopback.h"
-#include "support/system_conditions.h"
+#include "support/launcher/loopback.h"
+#include "support/seam/import_patch.h"
+#include "support/system/system_conditions.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "server/readiness.h"
-#include "support/loopback.h"
-#include "support/system_conditions.h"
+#include "support/launcher/loopback.h"
+#include "support/system/system_conditions.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "main/shutdown_handler.h"
-#include "support/child_process.h"
-#include "support/import_patch.h"
-#include "support/test_constants.h"
+#include "support/processes/child_process.h"
+#include "support/seam/import_patch.h"
+#include "support/system/test_constants.h"
 
 namespace {
 

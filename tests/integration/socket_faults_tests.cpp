@@ -21,11 +21,11 @@
 #include "launcher/sockets.h"
 #include "server/port_selection.h"
 #include "server/readiness.h"
-#include "support/import_patch.h"
-#include "support/loopback.h"
-#include "support/refusal.h"
-#include "support/socket_spy.h"
-#include "support/test_constants.h"
+#include "support/launcher/loopback.h"
+#include "support/launcher/refusal.h"
+#include "support/seam/import_patch.h"
+#include "support/seam/socket_spy.h"
+#include "support/system/test_constants.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "base/text.h"
 #include "base/unique_handle.h"
-#include "support/environment.h"
+#include "support/system/environment.h"
 
 int main() {
   const std::optional<std::wstring> record = environment_variable(L"COMMAND_RECORD_FILE");

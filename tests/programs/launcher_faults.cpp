@@ -18,7 +18,7 @@
 #include <memory>
 #include <string_view>
 
-#include "support/import_patch.h"
+#include "support/seam/import_patch.h"
 
 namespace {
 

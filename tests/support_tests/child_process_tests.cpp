@@ -1,9 +1,9 @@
 // The processes a test starts run in the test program's kill-on-close job.
 #include <gtest/gtest.h>
 
-#include "support/child_process.h"
-#include "support/skipped_rows.h"
-#include "support/system_conditions.h"
+#include "support/processes/child_process.h"
+#include "support/system/skipped_rows.h"
+#include "support/system/system_conditions.h"
 
 // A child that ends by itself with status 1 once it runs: it is in the job
 // from its start, and let run.

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "support/environment.h"
+#include "support/system/environment.h"
 
 TEST(ScopedEnvironmentVariable, SetsOrRemovesTheVariableAndPutsBackWhatItReplaced) {
   constexpr wchar_t NAME[] = L"LUMATROVE_SCOPED_VARIABLE_TEST";

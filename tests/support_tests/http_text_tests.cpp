@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/http_text.h"
+#include "support/launcher/http_text.h"
 
 TEST(HttpText, AResponseSplitsIntoStatusHeadAndBodyOnlyWhenWellFormed) {
   struct Case {

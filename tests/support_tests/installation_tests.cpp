@@ -3,8 +3,8 @@
 #include "base/file_system.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "support/files.h"
-#include "support/installation.h"
+#include "support/launcher/installation.h"
+#include "support/system/files.h"
 
 TEST(Installation, LaysOutPathsWithSpacesNonAsciiAndOverlongNames) {
   const std::wstring overlong = std::wstring(120, L'l') + L"\\" + std::wstring(120, L'o') + L"\\LUMATROVE";

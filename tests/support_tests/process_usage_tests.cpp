@@ -13,12 +13,12 @@
 #include "base/text.h"
 #include "base/unique_handle.h"
 #include "base/unique_resource.h"
-#include "support/child_process.h"
-#include "support/files.h"
-#include "support/process_usage.h"
-#include "support/system_conditions.h"
-#include "support/temp_dir.h"
-#include "support/window_driver.h"
+#include "support/benchmarks/process_usage.h"
+#include "support/processes/child_process.h"
+#include "support/system/files.h"
+#include "support/system/system_conditions.h"
+#include "support/system/temp_dir.h"
+#include "support/windows/window_driver.h"
 
 namespace {
 

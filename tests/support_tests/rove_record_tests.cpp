@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/rove_record.h"
+#include "support/launcher/rove_record.h"
 
 TEST(RoveRecord, KeepsEveryValueUnitForUnit) {
   RoveRecord full;

@@ -4,8 +4,8 @@
 
 #include "base/file_system.h"
 #include "base/path.h"
-#include "support/files.h"
-#include "support/temp_dir.h"
+#include "support/system/files.h"
+#include "support/system/temp_dir.h"
 
 TEST(RemoveTree, RemovesATreeLongerThanMaxPath) {
   const TempDir temp;

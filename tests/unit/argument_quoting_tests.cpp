@@ -6,7 +6,7 @@
 
 #include "base/argument_quoting.h"
 #include "base/text.h"
-#include "support/command_line_split.h"
+#include "support/processes/command_line_split.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/co_task_mem_string.h"
-#include "support/allocation_spy.h"
-#include "support/expected_web_view.h"
-#include "support/import_patch.h"
+#include "support/seam/allocation_spy.h"
+#include "support/seam/import_patch.h"
+#include "support/web_view/expected_web_view.h"
 #include "window/web_view/environment_options.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "base/file_system.h"
 #include "base/path.h"
-#include "support/current_directory.h"
-#include "support/files.h"
-#include "support/temp_dir.h"
-#include "support/test_constants.h"
+#include "support/system/current_directory.h"
+#include "support/system/files.h"
+#include "support/system/temp_dir.h"
+#include "support/system/test_constants.h"
 
 TEST(IsDirectory, AcceptsDirectoriesAndLinksToThemOnly) {
   const TempDir temp;

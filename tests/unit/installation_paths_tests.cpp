@@ -6,8 +6,8 @@
 
 #include "base/module_path.h"
 #include "launcher/installation_paths.h"
-#include "support/environment.h"
-#include "support/test_constants.h"
+#include "support/system/environment.h"
+#include "support/system/test_constants.h"
 
 TEST(InstallDir, IsTheModuleDirectoryOrDot) {
   struct Case {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/fatal_stop.h"
-#include "support/import_patch.h"
-#include "support/test_window.h"
-#include "support/window_hooks.h"
+#include "support/seam/import_patch.h"
+#include "support/seam/window_hooks.h"
+#include "support/windows/test_window.h"
 #include "window/toolkit/event_loop.h"
 #include "window/toolkit/main_window.h"
 

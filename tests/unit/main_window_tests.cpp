@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/fatal_stop.h"
-#include "support/test_window.h"
+#include "support/windows/test_window.h"
 #include "unit/event_recorder.h"
 #include "window/toolkit/dark_mode.h"
 #include "window/toolkit/event_loop.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/path.h"
-#include "support/current_directory.h"
-#include "support/test_constants.h"
+#include "support/system/current_directory.h"
+#include "support/system/test_constants.h"
 
 TEST(ParentPath, FollowsTheTextRules) {
   struct Case {

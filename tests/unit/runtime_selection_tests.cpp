@@ -6,11 +6,11 @@
 
 #include "base/text.h"
 #include "launcher/runtime_selection.h"
-#include "support/current_directory.h"
-#include "support/environment.h"
-#include "support/files.h"
-#include "support/system_description.h"
-#include "support/temp_dir.h"
+#include "support/system/current_directory.h"
+#include "support/system/environment.h"
+#include "support/system/files.h"
+#include "support/system/system_description.h"
+#include "support/system/temp_dir.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "base/file_system.h"
 #include "base/text.h"
 #include "launcher/process_entry.h"
-#include "support/files.h"
-#include "support/import_patch.h"
-#include "support/temp_dir.h"
+#include "support/seam/import_patch.h"
+#include "support/system/files.h"
+#include "support/system/temp_dir.h"
 #include "window/toolkit/dpi.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "support/system_description.h"
+#include "support/system/system_description.h"
 
 TEST(Quoting, EscapesBackslashesQuotesAndControlCharacters) {
   struct Case {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/co_task_mem_string.h"
-#include "support/allocation_spy.h"
+#include "support/seam/allocation_spy.h"
 #include "window/web_view/web_view_handlers.h"
 
 namespace {

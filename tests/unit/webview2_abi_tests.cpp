@@ -1,14 +1,14 @@
 // Checks our WebView2 declarations against the runtime's ABI, independently
 // of any runtime: calls through the declared interfaces land on fake
 // objects whose vtable entries record the slot they sit in. The slots are
-// those of the slot table (support/webview2_method_slots.h), which the
+// those of the slot table (support/web_view/webview2_method_slots.h), which the
 // vendor's-header tests check against the vendor's WebView2.h.
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "support/slot_recording.h"
-#include "support/webview2_method_slots.h"
+#include "support/web_view/slot_recording.h"
+#include "support/web_view/webview2_method_slots.h"
 #include "window/web_view/webview2_interfaces.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // form (CINTERFACE), where each interface's vtable is a struct of function
 // pointers, inside namespace vendor so that its names stand beside ours.
 //
-// For every interface of the slot table (support/webview2_method_slots.h),
+// For every interface of the slot table (support/web_view/webview2_method_slots.h),
 // at compile time: each of its own methods has the vendor's signature (our
 // member function's type, with the vendor's types put in for ours, against
 // the vendor's vtable member) and the table's slot in the vendor's vtable,
@@ -38,7 +38,7 @@ namespace vendor {
 #include <cstring>
 #include <type_traits>
 
-#include "support/webview2_method_slots.h"
+#include "support/web_view/webview2_method_slots.h"
 #include "window/web_view/webview2_interfaces.h"
 
 namespace {

@@ -10,14 +10,14 @@
 
 #include "base/unique_handle.h"
 #include "standins/webview2/socket_library.h"
-#include "support/files.h"
-#include "support/http_text.h"
-#include "support/import_patch.h"
-#include "support/loopback.h"
-#include "support/standin_webview2.h"
-#include "support/temp_dir.h"
-#include "support/test_window.h"
-#include "support/webview2_trace.h"
+#include "support/launcher/http_text.h"
+#include "support/launcher/loopback.h"
+#include "support/seam/import_patch.h"
+#include "support/system/files.h"
+#include "support/system/temp_dir.h"
+#include "support/web_view/standin_webview2.h"
+#include "support/web_view/webview2_trace.h"
+#include "support/windows/test_window.h"
 #include "window/web_view/web_view_handlers.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "support/import_patch.h"
-#include "support/standin_webview2.h"
-#include "support/temp_dir.h"
-#include "support/test_window.h"
-#include "support/window_hooks.h"
+#include "support/seam/import_patch.h"
+#include "support/seam/window_hooks.h"
+#include "support/system/temp_dir.h"
+#include "support/web_view/standin_webview2.h"
+#include "support/windows/test_window.h"
 #include "window/web_view/web_view.h"
 
 TEST(WebViewFailure, AMainWindowThatCannotBeSubclassedGivesARealError) {

@@ -12,15 +12,15 @@
 #include <thread>
 
 #include "base/text.h"
-#include "support/expected_web_view.h"
-#include "support/import_patch.h"
-#include "support/skipped_rows.h"
-#include "support/standin_webview2.h"
-#include "support/system_conditions.h"
-#include "support/temp_dir.h"
-#include "support/test_constants.h"
-#include "support/test_window.h"
-#include "support/webview2_trace.h"
+#include "support/seam/import_patch.h"
+#include "support/system/skipped_rows.h"
+#include "support/system/system_conditions.h"
+#include "support/system/temp_dir.h"
+#include "support/system/test_constants.h"
+#include "support/web_view/expected_web_view.h"
+#include "support/web_view/standin_webview2.h"
+#include "support/web_view/webview2_trace.h"
+#include "support/windows/test_window.h"
 #include "window/web_view/web_view.h"
 
 namespace {

@@ -11,7 +11,7 @@
 // text/html) an HTML page's <title> ends in " (rove <its process id>)", so
 // that a test sees which server a page shown came from; other requests get
 // the files as they are. It writes one line to its standard error stream right
-// after the record (rove_standin_start_line in tests/support/rove_record.h).
+// after the record (rove_standin_start_line in tests/support/launcher/rove_record.h).
 // It appends the request line of every request it receives to
 // <dir>\rove-standin-requests.txt, so that a test sees what was asked of it.
 //
@@ -42,13 +42,13 @@
 #include "base/text.h"
 #include "base/unique_handle.h"
 #include "launcher/sockets.h"
-#include "support/command_line_split.h"
-#include "support/current_directory.h"
-#include "support/environment.h"
-#include "support/files.h"
-#include "support/http_text.h"
-#include "support/precise_time.h"
-#include "support/rove_record.h"
+#include "support/benchmarks/precise_time.h"
+#include "support/launcher/http_text.h"
+#include "support/launcher/rove_record.h"
+#include "support/processes/command_line_split.h"
+#include "support/system/current_directory.h"
+#include "support/system/environment.h"
+#include "support/system/files.h"
 #include "switches.h"
 
 namespace {

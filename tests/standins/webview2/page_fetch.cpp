@@ -12,7 +12,7 @@
 #include "launcher/sockets.h"
 #include "socket_library.h"
 #include "standin.h"
-#include "support/http_text.h"
+#include "support/launcher/http_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // The base of every object of the stand-in runtime: its IUnknown, the guard
 // each of its methods starts with, and an answer for every method of its
 // interface's chain that the object leaves out. Those answers are made from
-// the slot table (support/webview2_method_slots.h): a method left out is
+// the slot table (support/web_view/webview2_method_slots.h): a method left out is
 // refused as any other call is (a call from another thread, say), and
 // otherwise answers E_NOTIMPL, so that an object's class holds only the
 // behaviour the stand-in has.
@@ -15,7 +15,7 @@
 
 #include "base/com_implementation.h"
 #include "standin.h"
-#include "support/webview2_method_slots.h"
+#include "support/web_view/webview2_method_slots.h"
 #include "window/web_view/webview2_interfaces.h"
 
 // The root of a stand-in object: its IUnknown and its guard. `Guard` has
