@@ -195,12 +195,11 @@ int SocketSpy::connect_as_windows(SOCKET socket, const sockaddr* address, int le
   // spy's own, unrecorded: the listener sees one more connection, opened
   // and closed at once.
   for (int sent = 0; retransmissions > 0 && !accepts(address, length); ++sent) {
+    sleep_until(start + SYN_INTERVAL * (sent + 1));
     if (sent == retransmissions) {
-      sleep_until(start + SYN_INTERVAL * (sent + 1));
       WSASetLastError(WSAECONNREFUSED);
       return SOCKET_ERROR;
     }
-    sleep_until(start + SYN_INTERVAL * (sent + 1));
   }
   return decltype(connect_)::real(socket, address, length);
 }
