@@ -7,7 +7,6 @@
 #include <objbase.h>
 #include <sddl.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -217,17 +216,9 @@ std::optional<DWORD> SetupProfile::uninstall(const std::wstring& more_arguments)
     return status;
   }
   // The copy it started: its parent is the uninstaller.
-  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  PROCESSENTRY32W entry_of_process{};
-  entry_of_process.dwSize = sizeof entry_of_process;
   std::optional<DWORD> copy_status;
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry_of_process); more;
-       more = Process32NextW(snapshot.get(), &entry_of_process)) {
-    if (entry_of_process.th32ParentProcessID != uninstaller.id()) {
-      continue;
-    }
-    const UniqueHandle copy(
-        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry_of_process.th32ProcessID));
+  for (const DWORD copy_id : child_process_ids(uninstaller.id())) {
+    const UniqueHandle copy(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, copy_id));
     DWORD code = 0;
     if (copy && WaitForSingleObject(copy.get(), START_WAIT_MS) == WAIT_OBJECT_0 &&
         GetExitCodeProcess(copy.get(), &code)) {
