@@ -24,6 +24,7 @@
 #include "support/launcher/installation.h"
 #include "support/launcher/launcher_run.h"
 #include "support/processes/child_process.h"
+#include "support/processes/debugged_run.h"
 #include "support/system/files.h"
 #include "support/system/system_conditions.h"
 #include "support/system/temp_dir.h"
@@ -209,23 +210,26 @@ std::optional<DWORD> SetupProfile::uninstall(const std::wstring& more_arguments)
   // "REG_SZ "<program>" /S"
   const std::wstring command = entry->at(L"QuietUninstallString").substr(7);
   const std::size_t program_end = command.find(L'"', 1);
-  ChildProcess uninstaller(
-      options(command.substr(1, program_end - 1), command.substr(program_end + 2) + more_arguments));
-  const std::optional<DWORD> status = uninstaller.wait_for_exit(START_WAIT_MS);
-  if (status != 0u) {
-    return status;
+  // It copies itself into the temporary folder, starts the copy and ends
+  // at once; the copy does the work, and its status is the uninstall's.
+  ChildOptions uninstaller_options =
+      options(command.substr(1, program_end - 1), command.substr(program_end + 2) + more_arguments);
+  uninstaller_options.debugged = true;
+  const ChildProcess uninstaller(uninstaller_options);
+  const std::optional<std::vector<ProcessEnd>> ends = run_tree_under_debugger(uninstaller, START_WAIT_MS);
+  if (!ends) {
+    return std::nullopt;
   }
-  // The copy it started: its parent is the uninstaller.
-  std::optional<DWORD> copy_status;
-  for (const DWORD copy_id : child_process_ids(uninstaller.id())) {
-    const UniqueHandle copy(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, copy_id));
-    DWORD code = 0;
-    if (copy && WaitForSingleObject(copy.get(), START_WAIT_MS) == WAIT_OBJECT_0 &&
-        GetExitCodeProcess(copy.get(), &code)) {
-      copy_status = code;
+  std::optional<DWORD> status;
+  for (const ProcessEnd& end : *ends) {
+    if (end.process_id == uninstaller.id() && end.exit_code != 0) {
+      return end.exit_code;
+    }
+    if (end.process_id != uninstaller.id()) {
+      status = end.exit_code;
     }
   }
-  return copy_status;
+  return status;
 }
 
 // The target and working directory of a shortcut; empty where it cannot be

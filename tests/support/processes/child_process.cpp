@@ -122,10 +122,10 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     return;
   }
   PROCESS_INFORMATION created{};
-  if (CreateProcessW(options.program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
-                     options.current_directory.empty() ? nullptr : options.current_directory.c_str(), &startup,
-                     &created)) {
+  if (CreateProcessW(
+          options.program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+          CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED | (options.debugged ? DEBUG_PROCESS : 0), environment.data(),
+          options.current_directory.empty() ? nullptr : options.current_directory.c_str(), &startup, &created)) {
     const UniqueHandle thread(created.hThread);
     process_.reset(created.hProcess);
     run_in_test_job(process_.get(), thread.get());

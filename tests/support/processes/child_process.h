@@ -25,6 +25,10 @@ struct ChildOptions {
   // Changes to the test's environment: a value sets, none removes.
   std::map<std::wstring, std::optional<std::wstring>> environment;
   ErrorStream error_stream = ErrorStream::Pipe;
+  // The program and every process it starts run under the debugger of the
+  // starting thread (DEBUG_PROCESS), which must handle their debug events
+  // (run_tree_under_debugger).
+  bool debugged = false;
 };
 
 // A process started for a test, terminated if still running when it goes.

@@ -65,3 +65,34 @@ DebuggedEnd run_under_debugger(const std::wstring& program, const std::wstring& 
     ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continuation);
   }
 }
+
+std::optional<std::vector<ProcessEnd>> run_tree_under_debugger(const ChildProcess& program, DWORD milliseconds) {
+  std::vector<ProcessEnd> ends;
+  if (!program.started()) {
+    return std::nullopt;
+  }
+  int running = 0;
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  do {
+    const ULONGLONG now = GetTickCount64();
+    DEBUG_EVENT event{};
+    if (now >= deadline || !WaitForDebugEvent(&event, static_cast<DWORD>(deadline - now))) {
+      return std::nullopt;
+    }
+    close_event_handles(event);
+    DWORD continuation = DBG_CONTINUE;
+    if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT) {
+      ++running;
+    } else if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) {
+      --running;
+      ends.push_back({event.dwProcessId, event.u.ExitProcess.dwExitCode});
+    } else if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT &&
+               event.u.Exception.ExceptionRecord.ExceptionCode != static_cast<DWORD>(EXCEPTION_BREAKPOINT)) {
+      // Each process's loader breaks once for the debugger; every other
+      // exception is the program's own.
+      continuation = static_cast<DWORD>(DBG_EXCEPTION_NOT_HANDLED);
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continuation);
+  } while (running > 0);
+  return ends;
+}

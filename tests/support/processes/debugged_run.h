@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/processes/child_process.h"
+
 // How a debugged run ended.
 struct DebuggedEnd {
   // ExceptionInformation[0] of the last fast-fail exception (0xC0000409)
@@ -32,3 +34,17 @@ struct DebuggedEnd {
 // is passed back to the program unhandled, so it ends as it would without a
 // debugger.
 DebuggedEnd run_under_debugger(const std::wstring& program, const std::wstring& arguments, DWORD milliseconds);
+
+// One process's end, as the debugger saw it.
+struct ProcessEnd {
+  DWORD process_id;
+  DWORD exit_code;
+};
+
+// Runs `program` (started with ChildOptions::debugged on this thread) and
+// every process it starts under this thread's debugger until all of them
+// have ended, at most `milliseconds` long: their ends in the order they
+// came. None when they did not all end in time. A process that ends at once
+// is seen all the same, which a look at the system's processes afterwards
+// could miss. Every exception is passed back unhandled.
+std::optional<std::vector<ProcessEnd>> run_tree_under_debugger(const ChildProcess& program, DWORD milliseconds);
