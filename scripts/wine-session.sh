@@ -161,11 +161,20 @@ wine_session_start() {
   # (rundll32 makes one): started by a test's child, it would keep that
   # child's standard error pipe open for the rest of the session. Wine ends
   # the desktop a second after the last program that uses it, so a program of
-  # ours holds on to it until the session ends.
+  # ours makes it and holds on to it until the session ends; the session goes
+  # on once it says that it holds it.
   if [ -x "$build_dir/desktop_holder.exe" ]; then
-    "$(wine_loader)" "$build_dir/desktop_holder.exe" </dev/null >/dev/null 2>&1 &
+    local holding="$build_dir/desktop-holder.out"
+    "$(wine_loader)" "$build_dir/desktop_holder.exe" </dev/null >"$holding" 2>/dev/null &
+    local tries=0
+    until grep -q "holding the desktop" "$holding" 2>/dev/null; do
+      [ "$tries" -lt 600 ] || wine_session_fail "the desktop process did not start within 60 s" "$holding"
+      tries=$((tries + 1))
+      sleep 0.1
+    done
+  else
+    "$(wine_loader)" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
   fi
-  "$(wine_loader)" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
 }
 
 wine_loader() {
